@@ -1,0 +1,219 @@
+#include "core/Canvas.h"
+
+#include "core/Graphic.h"
+#include "core/Raster.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace quorvel {
+
+namespace {
+
+__extension__ using Int128 = __int128;
+
+// The pixels of a one-pixel line from a to b, end pixel excluded, as a closed
+// formula: along the major axis step i (0 <= i < n, n the longer side) lies at
+// major0 + i * majorStep, and across it at minor0 + k(i) * minorStep with
+// k(i) = floor((2 * i * minorLength + n) / (2 * n)), i.e. i * minorLength / n
+// rounded half up. Because the formula defines the line, the part inside the
+// raster can be found first and walked alone: a line to the far end of the
+// 32-bit range costs only the pixels it changes, and draws exactly the pixels
+// that walking all of it would.
+class LineWalk {
+public:
+    LineWalk(TPoint a, TPoint b)
+    {
+        const std::int64_t dx = std::int64_t{b.X} - a.X;
+        const std::int64_t dy = std::int64_t{b.Y} - a.Y;
+        const std::int64_t adx = dx < 0 ? -dx : dx;
+        const std::int64_t ady = dy < 0 ? -dy : dy;
+        xMajor_ = adx >= ady;
+        n_ = std::max(adx, ady);
+        minorLength_ = xMajor_ ? ady : adx;
+        major0_ = xMajor_ ? a.X : a.Y;
+        minor0_ = xMajor_ ? a.Y : a.X;
+        majorStep_ = (xMajor_ ? dx : dy) < 0 ? -1 : 1;
+        minorStep_ = (xMajor_ ? dy : dx) < 0 ? -1 : 1;
+    }
+
+    // Calls plot(x, y) for every pixel of the line inside [0, width) x [0, height).
+    template <typename Plot>
+    void walk(std::int64_t width, std::int64_t height, Plot plot) const
+    {
+        if (n_ == 0)
+            return;
+        const std::int64_t majorSize = xMajor_ ? width : height;
+        const std::int64_t minorSize = xMajor_ ? height : width;
+
+        // Steps whose major coordinate lies inside the raster.
+        std::int64_t lo = 0;
+        std::int64_t hi = n_ - 1;
+        if (majorStep_ > 0) {
+            lo = std::max(lo, -major0_);
+            hi = std::min(hi, majorSize - 1 - major0_);
+        } else {
+            lo = std::max(lo, major0_ - (majorSize - 1));
+            hi = std::min(hi, major0_);
+        }
+        if (lo > hi)
+            return;
+
+        // k(i) never decreases, so the steps whose minor coordinate lies inside
+        // form one range as well.
+        const std::int64_t kMin = minorStep_ > 0 ? -minor0_ : minor0_ - (minorSize - 1);
+        const std::int64_t kMax = minorStep_ > 0 ? minorSize - 1 - minor0_ : minor0_;
+        lo = firstStepWithK(lo, hi, kMin);
+        hi = lastStepWithK(lo, hi, kMax);
+        if (lo > hi)
+            return;
+
+        const Int128 numerator = Int128{2} * lo * minorLength_ + n_;
+        std::int64_t k = static_cast<std::int64_t>(numerator / (Int128{2} * n_));
+        std::int64_t remainder = static_cast<std::int64_t>(numerator % (Int128{2} * n_));
+        for (std::int64_t i = lo; i <= hi; ++i) {
+            const std::int64_t major = major0_ + majorStep_ * i;
+            const std::int64_t minor = minor0_ + minorStep_ * k;
+            if (xMajor_)
+                plot(major, minor);
+            else
+                plot(minor, major);
+            remainder += 2 * minorLength_;
+            if (remainder >= 2 * n_) {
+                remainder -= 2 * n_;
+                ++k;
+            }
+        }
+    }
+
+private:
+    std::int64_t k(std::int64_t i) const
+    {
+        return static_cast<std::int64_t>((Int128{2} * i * minorLength_ + n_) / (Int128{2} * n_));
+    }
+
+    // The first step in [lo, hi] with k >= target, or hi + 1.
+    std::int64_t firstStepWithK(std::int64_t lo, std::int64_t hi, std::int64_t target) const
+    {
+        std::int64_t first = hi + 1;
+        while (lo <= hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (k(mid) >= target) {
+                first = mid;
+                hi = mid - 1;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return first;
+    }
+
+    // The last step in [lo, hi] with k <= target, or lo - 1.
+    std::int64_t lastStepWithK(std::int64_t lo, std::int64_t hi, std::int64_t target) const
+    {
+        std::int64_t last = lo - 1;
+        while (lo <= hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (k(mid) <= target) {
+                last = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return last;
+    }
+
+    bool xMajor_ = true;
+    std::int64_t n_ = 0;
+    std::int64_t minorLength_ = 0;
+    std::int64_t major0_ = 0;
+    std::int64_t minor0_ = 0;
+    std::int64_t majorStep_ = 1;
+    std::int64_t minorStep_ = 1;
+};
+
+} // namespace
+
+void TCanvas::FillRect(const TRect& rect)
+{
+    if (Brush.Style == TBrushStyle::bsClear || raster_.isEmpty())
+        return;
+    const std::int64_t left = std::max<std::int64_t>(rect.Left, 0);
+    const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
+    const std::int64_t right = std::min<std::int64_t>(rect.Right, raster_.width());
+    const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, raster_.height());
+    if (left >= right || top >= bottom)
+        return;
+    const Pixel colour = pixelFromColor(Brush.Color);
+    for (std::int64_t y = top; y < bottom; ++y) {
+        Pixel* row = raster_.scanLine(static_cast<std::int32_t>(y));
+        std::fill(row + left, row + right, colour);
+    }
+}
+
+void TCanvas::LineTo(std::int32_t x, std::int32_t y)
+{
+    line(penPos_, {x, y});
+    penPos_ = {x, y};
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points)
+{
+    if (points.size() < 2)
+        return;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        line(points[i], points[(i + 1) % points.size()]);
+}
+
+void TCanvas::Draw(std::int32_t x, std::int32_t y, Graphic* picture)
+{
+    if (picture == nullptr || raster_.isEmpty())
+        return;
+    const std::int32_t width = picture->width();
+    const std::int32_t height = picture->height();
+    if (width <= 0 || height <= 0)
+        return;
+    if (x == 0 && y == 0) {
+        picture->paint(raster_);
+        return;
+    }
+    // Elsewhere than the origin: paint at the picture's size, then copy the part
+    // that falls inside this raster.
+    Raster painted(width, height);
+    picture->paint(painted);
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, raster_.width());
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, raster_.height());
+    for (std::int64_t row = top; row < bottom; ++row) {
+        const Pixel* from = painted.scanLine(static_cast<std::int32_t>(row - y)) + (left - x);
+        std::copy(from, from + (right - left), raster_.scanLine(static_cast<std::int32_t>(row)) + left);
+    }
+}
+
+void TCanvas::line(TPoint from, TPoint to)
+{
+    if (raster_.isEmpty())
+        return;
+    Pixel* pixels = raster_.pixels();
+    const std::int64_t width = raster_.width();
+    const LineWalk walk(from, to);
+    if (Pen.Mode == TPenMode::pmNot) {
+        walk.walk(width, raster_.height(),
+                  [&](std::int64_t x, std::int64_t y) { pixels[y * width + x] ^= kInvertMask; });
+    } else {
+        const Pixel colour = pixelFromColor(Pen.Color);
+        walk.walk(width, raster_.height(), [&](std::int64_t x, std::int64_t y) { pixels[y * width + x] = colour; });
+    }
+}
+
+void drawPointMarker(TCanvas& canvas, TPoint point)
+{
+    canvas.Brush.Color = clRed;
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    canvas.FillRect({std::int64_t{point.X} - 2, std::int64_t{point.Y} - 2, std::int64_t{point.X} + 2,
+                     std::int64_t{point.Y} + 2});
+}
+
+} // namespace quorvel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/Color.h"
+#include "store/PointReading.h"
+
+#include <cstdint>
+#include <span>
+
+namespace quorvel {
+
+class Graphic;
+class Raster;
+
+enum class TPenMode { pmCopy, pmNot };
+enum class TPenStyle { psSolid };
+enum class TBrushStyle { bsSolid, bsClear };
+
+struct TPen {
+    TColor Color = clBlack;
+    int Width = 1;
+    TPenStyle Style = TPenStyle::psSolid;
+    TPenMode Mode = TPenMode::pmCopy;
+};
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::bsSolid;
+};
+
+// Wide enough that x - 2 and x + 2 of any 32-bit coordinate fit.
+struct TRect {
+    std::int64_t Left = 0;
+    std::int64_t Top = 0;
+    std::int64_t Right = 0;
+    std::int64_t Bottom = 0;
+};
+
+// The drawing state of one raster and the operations the editor draws with.
+// Nothing here fails: pixels outside the raster are skipped, and on an empty
+// raster every operation draws nothing. Lines are one pixel wide and solid;
+// the editor never changes the pen's colour, width or style.
+class TCanvas {
+public:
+    explicit TCanvas(Raster& raster) noexcept : raster_(raster) {}
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TPen Pen;
+    TBrush Brush;
+
+    TPoint PenPos() const noexcept { return penPos_; }
+
+    // Fills Left <= x < Right, Top <= y < Bottom with the brush colour (not with
+    // a clear brush). The pen mode does not apply; the pen position stays.
+    void FillRect(const TRect& rect);
+    void MoveTo(std::int32_t x, std::int32_t y) noexcept { penPos_ = {x, y}; }
+    // A line from the pen position to (x, y): start pixel drawn, end pixel not.
+    void LineTo(std::int32_t x, std::int32_t y);
+    // The closed outline p0 -> p1 -> ... -> p0, each edge drawn on its own like
+    // LineTo. The interior is never filled: the editor only draws outlines, with
+    // a clear brush. The pen position is neither used nor changed.
+    void Polygon(std::span<const TPoint> points);
+    // Paints picture with its top-left corner at (x, y); nothing without one.
+    void Draw(std::int32_t x, std::int32_t y, Graphic* picture);
+
+private:
+    void line(TPoint from, TPoint to);
+
+    Raster& raster_;
+    TPoint penPos_;
+};
+
+// The 4 x 4 red square that marks a corner: a solid red brush, then the
+// rectangle (x - 2, y - 2, x + 2, y + 2), so the point's own pixel lies in
+// the square's lower right quarter.
+void drawPointMarker(TCanvas& canvas, TPoint point);
+
+} // namespace quorvel

@@ -1,0 +1,111 @@
+// The capture: clicks on the picture become the corners of one polygon at a
+// time, which the store button appends to the polygon tree.
+#include "core/Editor.h"
+
+#include "store/PolygonTree.h"
+#include "store/TreeShape.h"
+
+#include <string>
+
+namespace quorvel {
+
+void Editor::FormCreate()
+{
+    state_.PointCount = 0;
+    state_.PolygonNumber = -1;
+    state_.Capturing = false;
+    state_.EditState = TEditState::Waiting;
+    view_.setButtonEnabled(ToolButton::btnNewPol, false);
+    state_.DataSaved = true;
+}
+
+void Editor::clearPoints() { state_.Points.fill(TPoint{}); }
+
+void Editor::showPending()
+{
+    view_.setStatusText(kPanelPending, "Puntos pendientes : " + std::to_string(100 - state_.PointCount));
+}
+
+void Editor::btnNewPolClick()
+{
+    state_.Capturing = true;
+    if (state_.EditState == TEditState::Waiting)
+        ++state_.PolygonNumber;
+    clearPoints();
+    state_.PointCount = 0;
+    view_.setStatusText(kPanelPolygon, "Polígono Nº : " + std::to_string(state_.PolygonNumber));
+    view_.setStatusText(kPanelState, "Capturando");
+    showPending();
+    state_.EditState = TEditState::Capturing;
+    view_.setButtonEnabled(ToolButton::btnToTree, false);
+}
+
+void Editor::Image1MouseDown(std::int32_t x, std::int32_t y)
+{
+    if (!state_.Capturing)
+        return;
+    // All 101 slots taken: the press is ignored, so that the polygon can still
+    // be closed and stored with the corners it has.
+    if (state_.PointCount >= EditorState::kSlots)
+        return;
+    state_.DataSaved = false;
+    TCanvas& canvas = Image1.Canvas();
+    canvas.Pen.Mode = TPenMode::pmNot;
+    state_.Points[static_cast<std::size_t>(state_.PointCount)] = {x, y};
+    // The marker goes first, so the line inverts the pixels of both markers it crosses.
+    drawPointMarker(canvas, {x, y});
+    if (state_.PointCount <= 0)
+        canvas.MoveTo(x, y);
+    else
+        canvas.LineTo(x, y);
+    ++state_.PointCount;
+    showPending();
+}
+
+void Editor::Image1DblClick()
+{
+    // The first press of this double-click has already added the last corner;
+    // the closing line runs from it back to the first, in the mode that press set.
+    if (state_.Capturing) {
+        const TPoint first = state_.Points[0];
+        Image1.Canvas().LineTo(first.X, first.Y);
+    }
+    state_.Capturing = false;
+    state_.EditState = TEditState::Closed;
+    view_.setStatusText(kPanelState, "Modificado");
+    view_.setButtonEnabled(ToolButton::btnToTree, true);
+}
+
+void Editor::Image1MouseMove(std::int32_t x, std::int32_t y)
+{
+    view_.setStatusText(kPanelX, "X:" + std::to_string(x));
+    view_.setStatusText(kPanelY, "Y:" + std::to_string(y));
+}
+
+void Editor::btnToTreeClick()
+{
+    // With no top-level node left (an empty file was loaded, or the last root
+    // deleted) a new root is made, so that no captured polygon is lost.
+    TreeNode* root = tree_.rootNode();
+    if (root == nullptr) {
+        createRoot(tree_);
+        root = tree_.rootNode();
+    }
+    // An append that fails ends the store here: the nodes appended so far stay,
+    // and the state and button keep their values.
+    TreeNode* polygon = tree_.appendChild(root, polygonLabel(state_.PolygonNumber));
+    for (std::int32_t i = 0; i < state_.PointCount; ++i) {
+        const TPoint& p = state_.Points[static_cast<std::size_t>(i)];
+        TreeNode* point = tree_.appendChild(polygon, pointLabel(i));
+        tree_.appendChild(point, xLabel(p.X));
+        tree_.appendChild(point, yLabel(p.Y));
+    }
+    state_.Capturing = false;
+    clearPoints();
+    state_.PointCount = 0;
+    view_.setButtonEnabled(ToolButton::btnToTree, false);
+    state_.EditState = TEditState::Waiting;
+    view_.setStatusText(kPanelState, "Esperando");
+}
+
+} // namespace quorvel

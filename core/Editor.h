@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/EditorView.h"
+#include "core/ImageControl.h"
+#include "store/PointReading.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quorvel {
+
+class PolygonTree;
+
+// The capture's state machine; the letters are the ones the editor has always
+// used for it.
+//
+//   from     event           to   effect
+//   E        new polygon     C    PolygonNumber + 1, buffer cleared
+//   C, M     new polygon     C    same number, buffer cleared (a closed polygon is dropped)
+//   C        press           C    corner added, marker and line drawn
+//   E, M     press           -    nothing
+//   C        double-click    M    closing line drawn, btnToTree enabled
+//   E, M     double-click    M    nothing drawn, btnToTree enabled
+//   M        store           E    polygon appended to the tree, buffer cleared
+enum class TEditState : char {
+    Waiting = 'E',
+    Capturing = 'C',
+    Closed = 'M',
+};
+
+// The editor state: six variables that live as long as the program.
+struct EditorState {
+    static constexpr int kSlots = 101;
+
+    std::array<TPoint, kSlots> Points{};
+    std::int32_t PointCount = 0;
+    bool Capturing = false;
+    std::int32_t PolygonNumber = -1;
+    TEditState EditState = TEditState::Waiting;
+    bool DataSaved = true;
+};
+
+// The main window's handlers, free of any window toolkit. The window binds its
+// events to them; tests call them directly with a fake view.
+class Editor {
+public:
+    Editor(EditorView& view, PolygonTree& tree) : view_(view), tree_(tree) {}
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // The main window's creation handler.
+    void FormCreate();
+
+    // Capture: the picture's press, double-click and move events, and the two
+    // buttons that start a polygon and store it. The button and shift state of
+    // mouse events play no part: every button adds a corner.
+    void Image1MouseDown(std::int32_t x, std::int32_t y);
+    void Image1DblClick();
+    void Image1MouseMove(std::int32_t x, std::int32_t y);
+    void btnNewPolClick();
+    void btnToTreeClick();
+
+    const EditorState& state() const noexcept { return state_; }
+    PolygonTree& tree() noexcept { return tree_; }
+
+    ImageControl Image1;
+
+private:
+    void clearPoints();
+    void showPending();
+
+    EditorView& view_;
+    PolygonTree& tree_;
+    EditorState state_;
+};
+
+} // namespace quorvel

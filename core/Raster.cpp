@@ -1,0 +1,47 @@
+#include "core/Raster.h"
+
+#include "store/Failure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace quorvel {
+
+void Raster::setSize(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0) {
+        pixels_.reset();
+        width_ = height_ = 0;
+        return;
+    }
+    const std::int64_t count = std::int64_t{width} * height;
+    Pixel* pixels = count <= kMaxPixels ? new (std::nothrow) Pixel[std::size_t(count)] : nullptr;
+    if (pixels == nullptr)
+        throw Failure("Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height)
+                      + " pixels");
+    pixels_.reset(pixels);
+    width_ = width;
+    height_ = height;
+    std::fill_n(pixels, std::size_t(count), kWhitePixel);
+}
+
+std::unique_ptr<Raster> Raster::copy() const
+{
+    auto result = std::make_unique<Raster>();
+    if (isEmpty())
+        return result;
+    const std::size_t count = std::size_t(width_) * std::size_t(height_);
+    Pixel* pixels = new (std::nothrow) Pixel[count];
+    if (pixels == nullptr)
+        throw Failure("Not enough memory for a picture of " + std::to_string(width_) + " x "
+                      + std::to_string(height_) + " pixels");
+    std::memcpy(pixels, pixels_.get(), count * sizeof(Pixel));
+    result->pixels_.reset(pixels);
+    result->width_ = width_;
+    result->height_ = height_;
+    return result;
+}
+
+} // namespace quorvel

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/Canvas.h"
+#include "core/Color.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace quorvel {
+
+// A W x H block of pixels in one piece, rows top to bottom, no padding, and the
+// canvas that draws on it. A raster never moves in memory, so its canvas and a
+// window's view of its pixels stay valid for its whole life.
+class Raster {
+public:
+    // The most pixels one raster may hold: 4 GiB, so that a picture and the copy
+    // the window shows still fit in memory together. 30,000 x 20,000 is well inside.
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 30;
+
+    Raster() = default; // empty
+    // Both sides > 0 give a white raster; anything else an empty one. Fails with
+    // a clear message when the pixels cannot be had.
+    Raster(std::int32_t width, std::int32_t height) { setSize(width, height); }
+    Raster(const Raster&) = delete;
+    Raster& operator=(const Raster&) = delete;
+
+    void setSize(std::int32_t width, std::int32_t height);
+
+    std::int32_t width() const noexcept { return width_; }
+    std::int32_t height() const noexcept { return height_; }
+    bool isEmpty() const noexcept { return width_ == 0; }
+
+    Pixel* pixels() noexcept { return pixels_.get(); }
+    const Pixel* pixels() const noexcept { return pixels_.get(); }
+    Pixel* scanLine(std::int32_t y) noexcept { return pixels_.get() + std::size_t(y) * std::size_t(width_); }
+    const Pixel* scanLine(std::int32_t y) const noexcept
+    {
+        return pixels_.get() + std::size_t(y) * std::size_t(width_);
+    }
+    Pixel pixel(std::int32_t x, std::int32_t y) const noexcept { return scanLine(y)[x]; }
+    std::size_t byteCount() const noexcept { return std::size_t(width_) * std::size_t(height_) * sizeof(Pixel); }
+
+    // The drawing state of this raster; a copy of the raster gets a new one.
+    TCanvas& canvas() noexcept { return canvas_; }
+
+    // A copy of the pixels with a new canvas.
+    std::unique_ptr<Raster> copy() const;
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::unique_ptr<Pixel[]> pixels_;
+    TCanvas canvas_{*this};
+};
+
+} // namespace quorvel

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the editor or its tests. Safe to run again: it only
+# installs what is missing and the build is incremental.
+#   scripts/dev.sh start          build and start the editor
+#   scripts/dev.sh test           build and run the whole test suite
+#   scripts/dev.sh test-sanitize  the same in an ASan + UBSan build (build-sanitize/)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+command=${1:-start}
+
+# Debian packages the build, the tests and the editor need.
+packages=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libbenchmark-dev
+)
+
+install_missing() {
+  local missing=()
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# build DIR [cmake options...]
+build() {
+  local dir=$1
+  shift
+  local strict=OFF
+  [ "${CI:-}" = "true" ] && strict=ON
+  cmake -S "$root" -B "$dir" -G Ninja -DQUORVEL_WERROR=$strict "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 600
+}
+
+case "$command" in
+  start)
+    install_missing
+    build "$root/build"
+    if [ -x "$root/build/app/QuorvelEditor" ]; then
+      exec "$root/build/app/QuorvelEditor"
+    fi
+    echo "Built. The editor's window is not part of this build yet."
+    ;;
+  test)
+    install_missing
+    build "$root/build"
+    run_tests "$root/build"
+    ;;
+  test-sanitize)
+    install_missing
+    build "$root/build-sanitize" -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$root/build-sanitize"
+    ;;
+  *)
+    echo "usage: $0 start|test|test-sanitize" >&2
+    exit 2
+    ;;
+esac

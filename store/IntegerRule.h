@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quorvel {
+
+// Converts a label's number by the rule that every reader of the tree uses:
+// leading blanks (code 32 only), then decimal digits with an optional sign, or a
+// hexadecimal mark ("$", "x", "X", "0x", "0X") and hexadecimal digits with no
+// sign, the digits running to the end. Decimal values must fit in 32 signed
+// bits; hexadecimal ones in 32 bits, taken as signed (FFFFFFFF is -1).
+// Fails with "'<text>' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+
+} // namespace quorvel

@@ -1,0 +1,35 @@
+#include "store/PointReading.h"
+
+#include "store/Failure.h"
+#include "store/IntegerRule.h"
+#include "store/PolygonTree.h"
+
+#include <string_view>
+
+namespace quorvel {
+
+namespace {
+
+// Characters 3 to 12 of the label, counted from 1.
+std::int32_t readCoordinate(const TreeNode& coordinateNode)
+{
+    const std::string_view label = coordinateNode.label();
+    return StrToInt(label.size() <= 2 ? std::string_view{} : label.substr(2, 10));
+}
+
+} // namespace
+
+TPoint readPoint(const TreeNode& pointNode)
+{
+    // Both missing children report index 0, as the reading always did.
+    if (pointNode.childCount() < 1)
+        throw Failure("List index out of bounds (0)");
+    TPoint point;
+    point.X = readCoordinate(*pointNode.child(0));
+    if (pointNode.childCount() < 2)
+        throw Failure("List index out of bounds (0)");
+    point.Y = readCoordinate(*pointNode.child(1));
+    return point;
+}
+
+} // namespace quorvel
