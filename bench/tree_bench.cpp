@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,9 +44,12 @@ void measureBuild(benchmark::State& state, Build build)
 {
     const int polygons = static_cast<int>(state.range(0));
     std::size_t bytes = 0;
+    double nanoseconds = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
+        const auto start = std::chrono::steady_clock::now();
         auto tree = build(polygons);
+        nanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         bytes = heapInUse() - before;
         benchmark::DoNotOptimize(tree.get());
         state.PauseTiming();
@@ -55,8 +59,7 @@ void measureBuild(benchmark::State& state, Build build)
     const double nodes = 1.0 + double(polygons) * kNodesPerPolygon;
     state.counters["nodes"] = nodes;
     state.counters["bytes_per_node"] = double(bytes) / nodes;
-    state.counters["ns_per_node"] =
-        benchmark::Counter(nodes * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_node"] = nanoseconds / (nodes * double(state.iterations()));
 }
 
 std::unique_ptr<PolygonTree> buildOurs(int polygons)

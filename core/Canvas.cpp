@@ -37,9 +37,10 @@ public:
         minorStep_ = (xMajor_ ? dy : dx) < 0 ? -1 : 1;
     }
 
-    // Calls plot(x, y) for every pixel of the line inside [0, width) x [0, height).
-    template <typename Plot>
-    void walk(std::int64_t width, std::int64_t height, Plot plot) const
+    // Calls apply(pixel) for every pixel of the line inside a width x height
+    // raster whose rows follow each other without padding.
+    template <typename Apply>
+    void walk(Pixel* pixels, std::int64_t width, std::int64_t height, Apply apply) const
     {
         if (n_ == 0)
             return;
@@ -68,20 +69,25 @@ public:
         if (lo > hi)
             return;
 
+        // Walk the range by offsets into the pixels, with the usual error term:
+        // remainder is (2 * i * minorLength + n) mod 2n.
         const Int128 numerator = Int128{2} * lo * minorLength_ + n_;
-        std::int64_t k = static_cast<std::int64_t>(numerator / (Int128{2} * n_));
+        const std::int64_t k = static_cast<std::int64_t>(numerator / (Int128{2} * n_));
         std::int64_t remainder = static_cast<std::int64_t>(numerator % (Int128{2} * n_));
-        for (std::int64_t i = lo; i <= hi; ++i) {
-            const std::int64_t major = major0_ + majorStep_ * i;
-            const std::int64_t minor = minor0_ + minorStep_ * k;
-            if (xMajor_)
-                plot(major, minor);
-            else
-                plot(minor, major);
-            remainder += 2 * minorLength_;
-            if (remainder >= 2 * n_) {
-                remainder -= 2 * n_;
-                ++k;
+        const std::int64_t major = major0_ + majorStep_ * lo;
+        const std::int64_t minor = minor0_ + minorStep_ * k;
+        std::int64_t offset = xMajor_ ? minor * width + major : major * width + minor;
+        const std::int64_t majorStride = xMajor_ ? majorStep_ : majorStep_ * width;
+        const std::int64_t minorStride = xMajor_ ? minorStep_ * width : minorStep_;
+        const std::int64_t increment = 2 * minorLength_;
+        const std::int64_t modulus = 2 * n_;
+        for (std::int64_t count = hi - lo + 1; count > 0; --count) {
+            apply(pixels[offset]);
+            offset += majorStride;
+            remainder += increment;
+            if (remainder >= modulus) {
+                remainder -= modulus;
+                offset += minorStride;
             }
         }
     }
@@ -196,15 +202,12 @@ void TCanvas::line(TPoint from, TPoint to)
 {
     if (raster_.isEmpty())
         return;
-    Pixel* pixels = raster_.pixels();
-    const std::int64_t width = raster_.width();
     const LineWalk walk(from, to);
     if (Pen.Mode == TPenMode::pmNot) {
-        walk.walk(width, raster_.height(),
-                  [&](std::int64_t x, std::int64_t y) { pixels[y * width + x] ^= kInvertMask; });
+        walk.walk(raster_.pixels(), raster_.width(), raster_.height(), [](Pixel& p) { p ^= kInvertMask; });
     } else {
         const Pixel colour = pixelFromColor(Pen.Color);
-        walk.walk(width, raster_.height(), [&](std::int64_t x, std::int64_t y) { pixels[y * width + x] = colour; });
+        walk.walk(raster_.pixels(), raster_.width(), raster_.height(), [colour](Pixel& p) { p = colour; });
     }
 }
 
