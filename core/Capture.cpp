@@ -15,9 +15,13 @@ void Editor::FormCreate()
     state_.PolygonNumber = -1;
     state_.Capturing = false;
     state_.EditState = TEditState::Waiting;
+    setUpPictureDialog();
+    SourcePicture.assign(nullptr);
     view_.setButtonEnabled(ToolButton::btnNewPol, false);
     state_.DataSaved = true;
 }
+
+void Editor::FormDestroy() { SourcePicture.assign(nullptr); }
 
 void Editor::clearPoints() { state_.Points.fill(TPoint{}); }
 

@@ -2,6 +2,7 @@
 
 #include "core/EditorView.h"
 #include "core/ImageControl.h"
+#include "core/picture/Picture.h"
 #include "store/PointReading.h"
 
 #include <array>
@@ -48,8 +49,9 @@ public:
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
-    // The main window's creation handler.
+    // The main window's creation and destruction handlers.
     void FormCreate();
+    void FormDestroy();
 
     // Capture: the picture's press, double-click and move events, and the two
     // buttons that start a polygon and store it. The button and shift state of
@@ -60,12 +62,33 @@ public:
     void btnNewPolClick();
     void btnToTreeClick();
 
+    // Background picture: load one through OD, and restore the clean picture.
+    void btnLoadBitmapClick();
+    void SpeedButton2Click();
+    // Puts a fresh copy of SourcePicture into Image1, wiping every mark.
+    void pictureRestore();
+
+    // Redraw every stored polygon over a clean copy of the picture.
+    void btnRefreshClick();
+
+    // Polygon file commands: save, load, and leave (asking about unsaved points).
+    void btnGuardarClick();
+    void SpeedButton1Click();
+    void btnSalirClick();
+    // Asked when the main window is closed by other means than btnSalir: true
+    // lets it close.
+    bool FormCloseQuery();
+
     const EditorState& state() const noexcept { return state_; }
     PolygonTree& tree() noexcept { return tree_; }
 
     ImageControl Image1;
+    TPicture SourcePicture;
+    FileDialogSettings OD;
 
 private:
+    // Sets up OD's default extension and filter from the picture formats.
+    void setUpPictureDialog();
     void clearPoints();
     void showPending();
 

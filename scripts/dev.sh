@@ -13,6 +13,8 @@ command=${1:-start}
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
+  qt6-base-dev libjpeg62-turbo-dev libpng-dev
+  fonts-dejavu-core fonts-liberation
 )
 
 install_missing() {
