@@ -4,6 +4,8 @@
 #   scripts/dev.sh start          build and start the editor
 #   scripts/dev.sh test           build and run the whole test suite
 #   scripts/dev.sh test-sanitize  the same in an ASan + UBSan build (build-sanitize/)
+#   scripts/dev.sh fuzz [SECONDS] each libFuzzer target for SECONDS (default 60)
+#                                 in a clang ASan + UBSan build (build-fuzz/)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +21,7 @@ packages=(
 
 install_missing() {
   local missing=()
+  local packages=("${packages[@]}" "$@")
   for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
@@ -30,14 +33,14 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...]; BUILD_TARGET narrows what is built.
 build() {
   local dir=$1
   shift
   local strict=OFF
   [ "${CI:-}" = "true" ] && strict=ON
   cmake -S "$root" -B "$dir" -G Ninja -DQUORVEL_WERROR=$strict "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
 run_tests() {
@@ -63,8 +66,14 @@ case "$command" in
     build "$root/build-sanitize" -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$root/build-sanitize"
     ;;
+  fuzz)
+    install_missing clang libclang-rt-14-dev
+    CC=clang CXX=clang++ BUILD_TARGET=fuzz-all build "$root/build-fuzz" -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    bash "$root/fuzz/run" "$root/build-fuzz" "${2:-60}"
+    ;;
   *)
-    echo "usage: $0 start|test|test-sanitize" >&2
+    echo "usage: $0 start|test|test-sanitize|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -29,8 +29,10 @@ public:
             freeList_ = slot->next;
             return slot;
         }
-        if (blocks_.empty() || usedInLastBlock_ == kBlockNodes) {
-            blocks_.push_back(std::make_unique<Slot[]>(kBlockNodes));
+        if (blocks_.empty() || usedInLastBlock_ == lastBlockNodes_) {
+            // Small trees get small blocks; big ones soon reach the largest size.
+            lastBlockNodes_ = blocks_.empty() ? kFirstBlockNodes : std::min(lastBlockNodes_ * 2, kMaxBlockNodes);
+            blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(lastBlockNodes_));
             usedInLastBlock_ = 0;
         }
         return &blocks_.back()[usedInLastBlock_++];
@@ -49,10 +51,12 @@ public:
         blocks_.clear();
         freeList_ = nullptr;
         usedInLastBlock_ = 0;
+        lastBlockNodes_ = 0;
     }
 
 private:
-    static constexpr std::size_t kBlockNodes = 4096;
+    static constexpr std::size_t kFirstBlockNodes = 16;
+    static constexpr std::size_t kMaxBlockNodes = 4096;
     struct Slot {
         alignas(TreeNode) unsigned char bytes[sizeof(TreeNode)];
     };
@@ -64,6 +68,7 @@ private:
     std::vector<std::unique_ptr<Slot[]>> blocks_;
     FreeSlot* freeList_ = nullptr;
     std::size_t usedInLastBlock_ = 0;
+    std::size_t lastBlockNodes_ = 0;
 };
 
 PolygonTree::PolygonTree() : pool_(std::make_unique<NodePool>()) {}
