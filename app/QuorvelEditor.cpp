@@ -1,14 +1,32 @@
-// The program entry: the main window and the tree window, then the event loop.
+// The program entry: the main window, then the tree window, then the event
+// loop until the main window closes; the windows go in the reverse order.
 #include "store/PolygonTree.h"
+#include "ui/FailureReport.h"
+#include "ui/ProgramLook.h"
+#include "ui/Unit1.h"
 #include "ui/poligonsunit.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    quorvel::PolygonTree tree;
-    quorvel::Tfrmpolygons frmpolygons(tree);
-    frmpolygons.FormCreate();
-    return 0;
+    using namespace quorvel;
+
+    QApplication application(argc, argv);
+    applyProgramLook(application);
+
+    PolygonTree tree;
+    frmPrincipal = new TfrmPrincipal(tree);
+    frmPrincipal->FormCreate();
+    auto* frmpolygons = new Tfrmpolygons(tree, frmPrincipal);
+    runReportingFailure(nullptr, [frmpolygons] { frmpolygons->FormCreate(); });
+    frmPrincipal->setPolygonWindow(frmpolygons);
+
+    frmPrincipal->showCentred();
+    const int result = QApplication::exec();
+
+    delete frmpolygons;
+    delete frmPrincipal; // runs FormDestroy
+    frmPrincipal = nullptr;
+    return result;
 }

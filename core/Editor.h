@@ -75,8 +75,12 @@ public:
     void btnGuardarClick();
     void SpeedButton1Click();
     void btnSalirClick();
-    // Asked when the main window is closed by other means than btnSalir: true
-    // lets it close.
+    // Asked when the main window is about to close by any means (the close box,
+    // the system menu, Alt+F4, and the close that btnSalirClick asks for): true
+    // lets it close. With unsaved points it asks what btnSalirClick asks and
+    // does what it does, unless btnSalirClick has just asked. A save that fails
+    // throws its Failure out of here: the window reports it as any other and
+    // stays open. Not called when the desktop session ends.
     bool FormCloseQuery();
 
     const EditorState& state() const noexcept { return state_; }
@@ -85,8 +89,15 @@ public:
     ImageControl Image1;
     TPicture SourcePicture;
     FileDialogSettings OD;
+    FileDialogSettings SD = polygonSaveDialog();
+    FileDialogSettings ODP = polygonLoadDialog();
 
 private:
+    static FileDialogSettings polygonSaveDialog();
+    static FileDialogSettings polygonLoadDialog();
+    // Unsaved points: asks about them and saves on Yes.
+    void offerToSave();
+
     // Sets up OD's default extension and filter from the picture formats.
     void setUpPictureDialog();
     void clearPoints();
@@ -95,6 +106,8 @@ private:
     EditorView& view_;
     PolygonTree& tree_;
     EditorState state_;
+    // btnSalirClick has asked and is closing the window: no second question.
+    bool exitAnswered_ = false;
 };
 
 } // namespace quorvel

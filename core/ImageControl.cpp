@@ -11,11 +11,27 @@ TCanvas& ImageControl::Canvas()
 
 void ImageControl::assignBitmap(const Raster& bitmap)
 {
-    raster_ = bitmap.copy();
+    assignBitmap(bitmap.copy());
+}
+
+void ImageControl::assignBitmap(std::unique_ptr<Raster> bitmap)
+{
+    raster_ = std::move(bitmap);
+    renewCanvas();
     if (!raster_->isEmpty()) {
         width_ = raster_->width();
         height_ = raster_->height();
     }
+}
+
+void ImageControl::renewCanvas()
+{
+    if (!raster_)
+        return;
+    TCanvas& canvas = raster_->canvas();
+    canvas.Pen = TPen{};
+    canvas.Brush = TBrush{};
+    canvas.MoveTo(0, 0);
 }
 
 } // namespace quorvel

@@ -22,6 +22,12 @@ public:
     // The control takes the raster's size when both sides are above 0
     // (AutoSize) and keeps its size for an empty raster.
     void assignBitmap(const Raster& bitmap);
+    // The same for a raster the caller no longer needs: the control takes it
+    // over instead of copying it, with its canvas set back to a new one's state.
+    void assignBitmap(std::unique_ptr<Raster> bitmap);
+    // After the raster shown was painted over whole: its canvas goes back to a
+    // new one's state, as if a new raster had been assigned.
+    void renewCanvas();
 
     // The raster shown, or nullptr before any.
     Raster* raster() noexcept { return raster_.get(); }

@@ -1,5 +1,6 @@
 #include "core/Raster.h"
 
+#include "core/HugePages.h"
 #include "store/Failure.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ void Raster::setSize(std::int32_t width, std::int32_t height)
     if (pixels == nullptr)
         throw Failure("Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height)
                       + " pixels");
+    adviseHugePages(pixels, std::size_t(count) * sizeof(Pixel));
     pixels_.reset(pixels);
     width_ = width;
     height_ = height;
@@ -37,6 +39,7 @@ std::unique_ptr<Raster> Raster::copy() const
     if (pixels == nullptr)
         throw Failure("Not enough memory for a picture of " + std::to_string(width_) + " x "
                       + std::to_string(height_) + " pixels");
+    adviseHugePages(pixels, count * sizeof(Pixel));
     std::memcpy(pixels, pixels_.get(), count * sizeof(Pixel));
     result->pixels_.reset(pixels);
     result->width_ = width_;

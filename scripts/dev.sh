@@ -16,7 +16,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   qt6-base-dev libjpeg62-turbo-dev libpng-dev
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation fonts-droid-fallback
+  libjpeg-turbo-progs
 )
 
 install_missing() {

@@ -1,12 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTreeView;
 
 namespace quorvel {
 
 class PolygonTree;
+class PolygonTreeModel;
+class TreeNode;
 
 // The polygon tree window, shown modally by the main window's btnShowPol.
+// It is created hidden at start and closing it only hides it, so the tree
+// view keeps its expanded nodes and its selection from one showing to the
+// next. The view reads the tree through PolygonTreeModel and so follows every
+// change made while the window is hidden or shown.
+//
+// Labels are edited in place as in desktop tree views: F2, or a click on the
+// node that is already selected. Enter or leaving the editor confirms the
+// edit, Esc cancels it; neither reaches the window (the view keeps them while
+// it edits), so the Enter that confirms an edit does not also press OK.
 class Tfrmpolygons : public QDialog {
     Q_OBJECT
 public:
@@ -16,9 +33,34 @@ public:
     void FormCreate();
 
     PolygonTree& tree() noexcept { return tree_; }
+    PolygonTreeModel& model() noexcept { return *model_; }
+
+    // The selected node of `polygons`, or nullptr.
+    TreeNode* selectedNode() const;
+
+    void setVisible(bool visible) override;
+
+    // The controls, under the names the window has always given them.
+    QTreeView* polygons = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Borrar1 = nullptr;
+
+public slots:
+    // "Borrar": the delete rule on the selected node (not the right-clicked one).
+    void Borrar1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void placeOnScreenCentre();
+    void selectCollapsedAncestor(const QModelIndex& collapsed);
+
     PolygonTree& tree_;
+    PolygonTreeModel* model_ = nullptr;
+    bool shownBefore_ = false;
+    QByteArray geometryWhenClosed_;
 };
 
 } // namespace quorvel

@@ -1,0 +1,285 @@
+// Opening a 24-megapixel JPEG (load and first painting, as the load button
+// does) against djpeg decoding the same file with the same inverse DCT, in
+// wall-clock time and in CPU time, and
+// restoring a 24-megapixel picture against a plain copy of its pixels. The
+// memory figures say how many full-size copies of the picture are resident
+// once it is shown (copies_shown) and at most while it opens (copies_peak).
+#include "core/Editor.h"
+#include "core/picture/JpegDecoder.h"
+#include "core/picture/PictureFormats.h"
+#include "store/PolygonTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace quorvel;
+
+constexpr std::int32_t kWidth = 6000;
+constexpr std::int32_t kHeight = 4000; // 24 megapixels
+
+// A photo-like test picture: smooth colour waves under fine noise, so that
+// the file has the coefficients a photograph has (about 1 bit per pixel).
+std::vector<std::uint8_t> makeTestJpeg()
+{
+    std::vector<std::uint8_t> row(std::size_t(kWidth) * 3);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::uint32_t noise = 12345;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = int(cinfo.next_scanline);
+        for (int x = 0; x < kWidth; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 28) - 8;
+            const int base[3] = {(x / 24 + y / 40) % 256, (x / 16 * 3 + y / 9) % 256, (x * y / 50000) % 256};
+            for (int c = 0; c < 3; ++c)
+                row[std::size_t(x) * 3 + std::size_t(c)] = std::uint8_t(std::clamp(base[c] + n, 0, 255));
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> file(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return file;
+}
+
+// The test file, written once per run and removed at its end.
+struct TestJpegFile {
+    std::string path;
+    TestJpegFile()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        path = std::string(tmp != nullptr ? tmp : "/tmp") + "/quorvel-bench-" + std::to_string(::getpid())
+            + "-24mp.jpg";
+        const std::vector<std::uint8_t> bytes = makeTestJpeg();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    ~TestJpegFile() { std::remove(path.c_str()); }
+};
+
+const std::string& testJpegPath()
+{
+    static const TestJpegFile file;
+    return file.path;
+}
+
+// The load button's view: the dialog answers with the test file.
+class BenchView final : public EditorView {
+public:
+    std::string path;
+    void setStatusText(int, const std::string&) override {}
+    void setButtonEnabled(ToolButton, bool) override {}
+    std::optional<std::string> runFileDialog(FileDialog, const FileDialogSettings&) override { return path; }
+    bool confirm(const std::string&) override { return false; }
+    void closeMainWindow() override {}
+};
+
+// An editor after start-up whose dialog picks path.
+struct BenchEditor {
+    BenchView view;
+    PolygonTree tree;
+    Editor editor{view, tree};
+    explicit BenchEditor(const std::string& path)
+    {
+        view.path = path;
+        editor.FormCreate();
+    }
+};
+
+void OpenJpeg_variant(benchmark::State& state)
+{
+    const std::string& path = testJpegPath();
+    for (auto _ : state) {
+        BenchEditor e(path);
+        e.editor.btnLoadBitmapClick();
+        benchmark::DoNotOptimize(e.editor.Image1.raster()->pixels());
+    }
+}
+
+// djpeg -dct float -outfile /dev/null FILE, as a whole command.
+void OpenJpeg_baseline(benchmark::State& state)
+{
+    const std::string& path = testJpegPath();
+    std::string program = "djpeg", dct = "-dct", method = "float", outfile = "-outfile", null = "/dev/null",
+                file = path;
+    char* argv[] = {program.data(), dct.data(), method.data(), outfile.data(), null.data(), file.data(), nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("djpeg is missing (Debian package libjpeg-turbo-progs)");
+            return;
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("djpeg failed");
+            return;
+        }
+    }
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The same comparison in CPU time (ours from the process clock, djpeg's from
+// its resource usage), which other work on a shared machine disturbs less than
+// the wall clock. Both include the kernel's time for page faults.
+void OpenJpegCpu_variant(benchmark::State& state)
+{
+    const std::string& path = testJpegPath();
+    for (auto _ : state) {
+        const double start = processCpuSeconds();
+        BenchEditor e(path);
+        e.editor.btnLoadBitmapClick();
+        benchmark::DoNotOptimize(e.editor.Image1.raster()->pixels());
+        state.SetIterationTime(processCpuSeconds() - start);
+    }
+}
+
+// Where the difference lies: decoding alone into memory already there, without
+// keeping the pixels and copying them to a raster.
+void OpenJpegCpu_decodeOnly(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> file = readPictureFile(testJpegPath());
+    const JpegSize size = readJpegSize(ByteView(file));
+    std::vector<Pixel> pixels(std::size_t(size.width) * std::size_t(size.height));
+    for (auto _ : state) {
+        const double start = processCpuSeconds();
+        decodeJpeg(ByteView(file), size, pixels.data());
+        state.SetIterationTime(processCpuSeconds() - start);
+    }
+}
+
+void OpenJpegCpu_baseline(benchmark::State& state)
+{
+    const std::string& path = testJpegPath();
+    std::string program = "djpeg", dct = "-dct", method = "float", outfile = "-outfile", null = "/dev/null",
+                file = path;
+    char* argv[] = {program.data(), dct.data(), method.data(), outfile.data(), null.data(), file.data(), nullptr};
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("djpeg is missing (Debian package libjpeg-turbo-progs)");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("djpeg failed");
+            return;
+        }
+        state.SetIterationTime(double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6);
+    }
+}
+
+// A picture already shown once, so its pixels are decoded.
+void Restore_variant(benchmark::State& state)
+{
+    BenchEditor e(testJpegPath());
+    e.editor.btnLoadBitmapClick();
+    for (auto _ : state) {
+        e.editor.pictureRestore();
+        benchmark::DoNotOptimize(e.editor.Image1.raster()->pixels());
+    }
+}
+
+// Copying the same pixels into memory that is already there.
+void Restore_baseline(benchmark::State& state)
+{
+    BenchEditor e(testJpegPath());
+    e.editor.btnLoadBitmapClick();
+    const Raster& source = *e.editor.Image1.raster();
+    std::unique_ptr<Pixel[]> target(new Pixel[std::size_t(kWidth) * kHeight]);
+    std::memset(target.get(), 0, source.byteCount());
+    for (auto _ : state) {
+        std::memcpy(target.get(), source.pixels(), source.byteCount());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Resident memory in bytes, and its peak since the last reset.
+std::int64_t statusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0)
+            return std::atoll(line.c_str() + length + 1);
+    return 0;
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void Memory_shown(benchmark::State& state)
+{
+    const std::string& path = testJpegPath();
+    const double pictureBytes = double(kWidth) * kHeight * sizeof(Pixel);
+    double shown = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        BenchEditor e(path);
+        const std::int64_t before = statusKilobytes("VmRSS:");
+        resetPeak();
+        e.editor.btnLoadBitmapClick();
+        shown = double(statusKilobytes("VmRSS:") - before) * 1024 / pictureBytes;
+        peak = double(statusKilobytes("VmHWM:") - before) * 1024 / pictureBytes;
+    }
+    state.counters["copies_shown"] = shown;
+    state.counters["copies_peak"] = peak;
+}
+
+// First, while the process has no memory of earlier runs to reuse.
+BENCHMARK(Memory_shown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(OpenJpeg_variant)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(OpenJpeg_baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(OpenJpegCpu_variant)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(OpenJpegCpu_decodeOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(OpenJpegCpu_baseline)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(Restore_variant)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(Restore_baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quorvel {
+
+// Asks the kernel to back the 2 MiB-aligned part of a freshly allocated block
+// with huge pages. A 24-megapixel picture then takes a few dozen page faults
+// instead of tens of thousands, which matters most in virtual machines, where
+// each fault is costly. Call it before the block is first written; failure
+// (no transparent huge pages) changes nothing.
+void adviseHugePages(void* data, std::size_t bytes) noexcept;
+
+} // namespace quorvel

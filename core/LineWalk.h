@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/Color.h"
+#include "store/PointReading.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+namespace quorvel {
+
+// The pixels of a one-pixel line from a to b, end pixel excluded, as a closed
+// formula: along the major axis step i (0 <= i < n, n the longer side) lies at
+// major0 + i * majorStep, and across it at minor0 + k(i) * minorStep with
+// k(i) = floor((2 * i * minorLength + n) / (2 * n)), i.e. i * minorLength / n
+// rounded half up. Because the formula defines the line, the part inside the
+// raster can be found first and walked alone: a line to the far end of the
+// 32-bit range costs only the pixels it changes, and draws exactly the pixels
+// that walking all of it would.
+class LineWalk {
+    __extension__ using Int128 = __int128;
+
+public:
+    LineWalk(TPoint a, TPoint b)
+    {
+        const std::int64_t dx = std::int64_t{b.X} - a.X;
+        const std::int64_t dy = std::int64_t{b.Y} - a.Y;
+        const std::int64_t adx = dx < 0 ? -dx : dx;
+        const std::int64_t ady = dy < 0 ? -dy : dy;
+        xMajor_ = adx >= ady;
+        n_ = std::max(adx, ady);
+        minorLength_ = xMajor_ ? ady : adx;
+        major0_ = xMajor_ ? a.X : a.Y;
+        minor0_ = xMajor_ ? a.Y : a.X;
+        majorStep_ = (xMajor_ ? dx : dy) < 0 ? -1 : 1;
+        minorStep_ = (xMajor_ ? dy : dx) < 0 ? -1 : 1;
+    }
+
+    // Calls apply(pixel) for every pixel of the line inside a width x height
+    // raster whose rows follow each other without padding; apply(pixel, step)
+    // also gets the pixel's step along the line, 0 at the start pixel, for
+    // patterns that run along it.
+    template <typename Apply>
+    void walk(Pixel* pixels, std::int64_t width, std::int64_t height, Apply apply) const
+    {
+        if (n_ == 0)
+            return;
+        const std::int64_t majorSize = xMajor_ ? width : height;
+        const std::int64_t minorSize = xMajor_ ? height : width;
+
+        // Steps whose major coordinate lies inside the raster.
+        std::int64_t lo = 0;
+        std::int64_t hi = n_ - 1;
+        if (majorStep_ > 0) {
+            lo = std::max(lo, -major0_);
+            hi = std::min(hi, majorSize - 1 - major0_);
+        } else {
+            lo = std::max(lo, major0_ - (majorSize - 1));
+            hi = std::min(hi, major0_);
+        }
+        if (lo > hi)
+            return;
+
+        // k(i) never decreases, so the steps whose minor coordinate lies inside
+        // form one range as well.
+        const std::int64_t kMin = minorStep_ > 0 ? -minor0_ : minor0_ - (minorSize - 1);
+        const std::int64_t kMax = minorStep_ > 0 ? minorSize - 1 - minor0_ : minor0_;
+        // Most lines lie inside across their whole major range: checking the two
+        // ends is enough then, and the searches are skipped.
+        if (k(lo) < kMin)
+            lo = firstStepWithK(lo, hi, kMin);
+        if (lo <= hi && k(hi) > kMax)
+            hi = lastStepWithK(lo, hi, kMax);
+        if (lo > hi)
+            return;
+
+        // Walk the range by offsets into the pixels, with the usual error term:
+        // remainder is (2 * i * minorLength + n) mod 2n.
+        const Int128 numerator = Int128{2} * lo * minorLength_ + n_;
+        const std::int64_t k = static_cast<std::int64_t>(numerator / (Int128{2} * n_));
+        std::int64_t remainder = static_cast<std::int64_t>(numerator % (Int128{2} * n_));
+        const std::int64_t major = major0_ + majorStep_ * lo;
+        const std::int64_t minor = minor0_ + minorStep_ * k;
+        std::int64_t offset = xMajor_ ? minor * width + major : major * width + minor;
+        const std::int64_t majorStride = xMajor_ ? majorStep_ : majorStep_ * width;
+        const std::int64_t minorStride = xMajor_ ? minorStep_ * width : minorStep_;
+        const std::int64_t increment = 2 * minorLength_;
+        const std::int64_t modulus = 2 * n_;
+        for (std::int64_t step = lo; step <= hi; ++step) {
+            if constexpr (std::is_invocable_v<Apply, Pixel&, std::int64_t>)
+                apply(pixels[offset], step);
+            else
+                apply(pixels[offset]);
+            offset += majorStride;
+            remainder += increment;
+            if (remainder >= modulus) {
+                remainder -= modulus;
+                offset += minorStride;
+            }
+        }
+    }
+
+private:
+    std::int64_t k(std::int64_t i) const
+    {
+        return static_cast<std::int64_t>((Int128{2} * i * minorLength_ + n_) / (Int128{2} * n_));
+    }
+
+    // The first step in [lo, hi] with k >= target, or hi + 1.
+    std::int64_t firstStepWithK(std::int64_t lo, std::int64_t hi, std::int64_t target) const
+    {
+        std::int64_t first = hi + 1;
+        while (lo <= hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (k(mid) >= target) {
+                first = mid;
+                hi = mid - 1;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return first;
+    }
+
+    // The last step in [lo, hi] with k <= target, or lo - 1.
+    std::int64_t lastStepWithK(std::int64_t lo, std::int64_t hi, std::int64_t target) const
+    {
+        std::int64_t last = lo - 1;
+        while (lo <= hi) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            if (k(mid) <= target) {
+                last = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        return last;
+    }
+
+    bool xMajor_ = true;
+    std::int64_t n_ = 0;
+    std::int64_t minorLength_ = 0;
+    std::int64_t major0_ = 0;
+    std::int64_t minor0_ = 0;
+    std::int64_t majorStep_ = 1;
+    std::int64_t minorStep_ = 1;
+};
+
+} // namespace quorvel

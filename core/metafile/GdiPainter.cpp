@@ -1,0 +1,447 @@
+#include "core/metafile/GdiPainter.h"
+
+#include "core/LineWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace quorvel {
+
+namespace {
+
+// How far outside the raster figures may reach before they are cut: far
+// enough that no visible edge moves, near enough for the painter's fixed-point
+// coordinates and for 32-bit line ends.
+constexpr double kMargin = 1 << 20;
+constexpr double kLineLimit = 1 << 30;
+
+QColor qtColor(TColor color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+// Sutherland-Hodgman against one side of a box, for closed figures.
+template <typename Inside, typename Cross>
+std::vector<QPointF> clipSide(const std::vector<QPointF>& points, Inside inside, Cross cross)
+{
+    std::vector<QPointF> result;
+    if (points.empty())
+        return result;
+    QPointF previous = points.back();
+    for (const QPointF& current : points) {
+        const bool in = inside(current);
+        if (in != inside(previous))
+            result.push_back(cross(previous, current));
+        if (in)
+            result.push_back(current);
+        previous = current;
+    }
+    return result;
+}
+
+std::vector<QPointF> clipPolygon(std::vector<QPointF> points, double low, double highX, double highY)
+{
+    const auto crossX = [](double x) {
+        return [x](QPointF a, QPointF b) {
+            const double t = (x - a.x()) / (b.x() - a.x());
+            return QPointF(x, a.y() + t * (b.y() - a.y()));
+        };
+    };
+    const auto crossY = [](double y) {
+        return [y](QPointF a, QPointF b) {
+            const double t = (y - a.y()) / (b.y() - a.y());
+            return QPointF(a.x() + t * (b.x() - a.x()), y);
+        };
+    };
+    points = clipSide(points, [=](QPointF p) { return p.x() >= low; }, crossX(low));
+    points = clipSide(points, [=](QPointF p) { return p.x() <= highX; }, crossX(highX));
+    points = clipSide(points, [=](QPointF p) { return p.y() >= low; }, crossY(low));
+    points = clipSide(points, [=](QPointF p) { return p.y() <= highY; }, crossY(highY));
+    return points;
+}
+
+// Liang-Barsky: the part of a -> b inside the box, if any.
+std::optional<std::pair<QPointF, QPointF>> clipSegment(QPointF a, QPointF b, double low, double high)
+{
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - low, high - a.x(), a.y() - low, high - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return std::nullopt;
+    }
+    return std::make_pair(QPointF(a.x() + t0 * dx, a.y() + t0 * dy), QPointF(a.x() + t1 * dx, a.y() + t1 * dy));
+}
+
+bool outside(QPointF p, double low, double highX, double highY)
+{
+    return p.x() < low || p.y() < low || p.x() > highX || p.y() > highY;
+}
+
+TPoint rounded(QPointF p)
+{
+    return {static_cast<std::int32_t>(std::floor(p.x() + 0.5)), static_cast<std::int32_t>(std::floor(p.y() + 0.5))};
+}
+
+// Dash and gap lengths of a one-pixel pen, in pixels; empty for solid.
+std::vector<int> cosmeticPattern(const GdiPen& pen)
+{
+    switch (pen.style & PenStyle::StyleMask) {
+    case PenStyle::Dash: return {18, 6};
+    case PenStyle::Dot: return {3, 3};
+    case PenStyle::DashDot: return {9, 6, 3, 6};
+    case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
+    case PenStyle::Alternate: return {1, 1};
+    case PenStyle::UserStyle: {
+        std::vector<int> lengths;
+        for (double length : pen.userDashes)
+            lengths.push_back(static_cast<int>(std::clamp(std::round(length), 1.0, 255.0)));
+        if (lengths.size() % 2 != 0)
+            lengths.insert(lengths.end(), lengths.begin(), lengths.end());
+        return lengths;
+    }
+    default: return {};
+    }
+}
+
+QImage hatchImage(std::uint32_t hatch, QRgb ink, QRgb paper)
+{
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool on = false;
+            switch (hatch) {
+            case 0: on = y == 3; break;                  // horizontal
+            case 1: on = x == 4; break;                  // vertical
+            case 2: on = x == y; break;                  // down from left to right
+            case 3: on = x == 7 - y; break;              // up from left to right
+            case 4: on = x == 4 || y == 3; break;        // cross
+            default: on = x == y || x == 7 - y; break;   // diagonal cross
+            }
+            image.setPixel(x, y, on ? ink : paper);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+Pixel applyRop2(std::int32_t rop2, Pixel s, Pixel d)
+{
+    Pixel r = s;
+    switch (rop2) {
+    case Rop2::Black: r = 0; break;
+    case Rop2::NotMergePen: r = ~(s | d); break;
+    case Rop2::MaskNotPen: r = ~s & d; break;
+    case Rop2::NotCopyPen: r = ~s; break;
+    case Rop2::MaskPenNot: r = s & ~d; break;
+    case Rop2::Not: r = ~d; break;
+    case Rop2::XorPen: r = s ^ d; break;
+    case Rop2::NotMaskPen: r = ~(s & d); break;
+    case Rop2::MaskPen: r = s & d; break;
+    case Rop2::NotXorPen: r = ~(s ^ d); break;
+    case Rop2::Nop: r = d; break;
+    case Rop2::MergeNotPen: r = ~s | d; break;
+    case Rop2::MergePenNot: r = s | ~d; break;
+    case Rop2::MergePen: r = s | d; break;
+    case Rop2::White: r = 0xFFFFFFFF; break;
+    default: r = s; break;
+    }
+    return r | 0xFF000000u;
+}
+
+QPainterPath painterPath(const Figures& figures, Qt::FillRule rule)
+{
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (const Figure& figure : figures) {
+        if (figure.points.size() < 2)
+            continue;
+        path.moveTo(figure.points[0]);
+        for (std::size_t i = 1; i < figure.points.size(); ++i)
+            path.lineTo(figure.points[i]);
+        if (figure.closed)
+            path.closeSubpath();
+    }
+    return path;
+}
+
+GdiPainter::GdiPainter(Raster& raster) : raster_(raster)
+{
+    // The image needs its row length in an int; a raster too wide for that
+    // (only possible one row high) gets no painting.
+    if (raster.isEmpty() || raster.width() > (1 << 28))
+        return;
+    image_ = QImage(reinterpret_cast<uchar*>(raster.pixels()), raster.width(), raster.height(),
+                    static_cast<qsizetype>(raster.width()) * 4, QImage::Format_RGB32);
+    if (image_.isNull() || !painter_.begin(&image_))
+        return;
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, false);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painting_ = true;
+}
+
+GdiPainter::~GdiPainter()
+{
+    if (painting_)
+        painter_.end();
+}
+
+QRegion GdiPainter::paintableRegion(const DcState& state) const
+{
+    const QRegion all(0, 0, raster_.width(), raster_.height());
+    return state.clipped ? state.clip.intersected(all) : all;
+}
+
+void GdiPainter::applyClip(const DcState& state)
+{
+    if (state.clipped)
+        painter_.setClipRegion(state.clip);
+    else
+        painter_.setClipping(false);
+}
+
+void GdiPainter::setCompositionFor(std::int32_t rop2)
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (rop2) {
+    case Rop2::Black: mode = QPainter::RasterOp_ClearDestination; break;
+    case Rop2::NotMergePen: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+    case Rop2::MaskNotPen: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+    case Rop2::NotCopyPen: mode = QPainter::RasterOp_NotSource; break;
+    case Rop2::MaskPenNot: mode = QPainter::RasterOp_SourceAndNotDestination; break;
+    case Rop2::Not: mode = QPainter::RasterOp_NotDestination; break;
+    case Rop2::XorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case Rop2::NotMaskPen: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
+    case Rop2::MaskPen: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case Rop2::NotXorPen: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case Rop2::MergeNotPen: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+    case Rop2::MergePenNot: mode = QPainter::RasterOp_SourceOrNotDestination; break;
+    case Rop2::MergePen: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case Rop2::White: mode = QPainter::RasterOp_SetDestination; break;
+    default: break;
+    }
+    painter_.setCompositionMode(mode);
+}
+
+QBrush GdiPainter::qtBrush(const GdiBrush& brush, const DcState& state) const
+{
+    switch (brush.style) {
+    case BrushStyle::Hatched: {
+        const QRgb ink = qtColor(brush.color).rgb();
+        const QRgb paper = state.bkMode == BkMode::Opaque ? qtColor(state.bkColor).rgb() : 0;
+        return QBrush(hatchImage(brush.hatch, ink, paper));
+    }
+    case BrushStyle::Pattern: {
+        if (!brush.pattern || brush.pattern->isNull())
+            return QBrush(qtColor(brush.color));
+        if (!brush.monochrome)
+            return QBrush(*brush.pattern);
+        // Clear bits in the text colour, set bits in the background colour.
+        QImage image = brush.pattern->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRgb ink = qtColor(state.textColor).rgb();
+        const QRgb paper = qtColor(state.bkColor).rgb();
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = (row[x] & 0xFFFFFF) == 0 ? ink : paper;
+        }
+        return QBrush(image);
+    }
+    default: return QBrush(qtColor(brush.color));
+    }
+}
+
+void GdiPainter::fill(const Figures& figures, const GdiBrush& brush, const DcState& state)
+{
+    if (!painting_ || brush.style == BrushStyle::Null || state.rop2 == Rop2::Nop)
+        return;
+    const double highX = raster_.width() + kMargin;
+    const double highY = raster_.height() + kMargin;
+    Figures safe;
+    for (const Figure& figure : figures) {
+        if (figure.points.size() < 3 || !std::all_of(figure.points.begin(), figure.points.end(), finite))
+            continue;
+        const bool far = std::any_of(figure.points.begin(), figure.points.end(),
+                                     [&](QPointF p) { return outside(p, -kMargin, highX, highY); });
+        safe.push_back({far ? clipPolygon(figure.points, -kMargin, highX, highY) : figure.points, true});
+    }
+    const QPainterPath path =
+        painterPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    if (path.isEmpty())
+        return;
+    applyClip(state);
+    setCompositionFor(state.rop2);
+    painter_.fillPath(path, qtBrush(brush, state));
+}
+
+void GdiPainter::stroke(const Figures& figures, const DcState& state, double widthPixels)
+{
+    const GdiPen& pen = state.pen;
+    if (!painting_ || (pen.style & PenStyle::StyleMask) == PenStyle::Null || state.rop2 == Rop2::Nop)
+        return;
+    if (pen.cosmetic || !(widthPixels > 1.5)) {
+        strokeThin(figures, state);
+        return;
+    }
+    // Wide lines: each figure as a painter path; a figure that reaches far
+    // outside is cut into its visible segments first.
+    const double highX = raster_.width() + kMargin;
+    const double highY = raster_.height() + kMargin;
+    Figures safe;
+    for (const Figure& figure : figures) {
+        if (figure.points.empty() || !std::all_of(figure.points.begin(), figure.points.end(), finite))
+            continue;
+        const bool far = std::any_of(figure.points.begin(), figure.points.end(),
+                                     [&](QPointF p) { return outside(p, -kMargin, highX, highY); });
+        if (!far) {
+            safe.push_back(figure);
+            continue;
+        }
+        const std::size_t n = figure.points.size();
+        const std::size_t segments = figure.closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const auto part = clipSegment(figure.points[i], figure.points[(i + 1) % n], -kMargin,
+                                          std::max(highX, highY));
+            if (part)
+                safe.push_back({{part->first, part->second}, false});
+        }
+    }
+    QPen qpen(qtColor(pen.color));
+    qpen.setWidthF(std::min(widthPixels, 2 * kMargin));
+    switch (pen.style & PenStyle::EndCapMask) {
+    case PenStyle::EndCapSquare: qpen.setCapStyle(Qt::SquareCap); break;
+    case PenStyle::EndCapFlat: qpen.setCapStyle(Qt::FlatCap); break;
+    default: qpen.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (pen.style & PenStyle::JoinMask) {
+    case PenStyle::JoinBevel: qpen.setJoinStyle(Qt::BevelJoin); break;
+    case PenStyle::JoinMiter: qpen.setJoinStyle(Qt::MiterJoin); break;
+    default: qpen.setJoinStyle(Qt::RoundJoin); break;
+    }
+    qpen.setMiterLimit(state.miterLimit);
+    switch (pen.style & PenStyle::StyleMask) {
+    case PenStyle::Dash: qpen.setStyle(Qt::DashLine); break;
+    case PenStyle::Dot: qpen.setStyle(Qt::DotLine); break;
+    case PenStyle::DashDot: qpen.setStyle(Qt::DashDotLine); break;
+    case PenStyle::DashDotDot: qpen.setStyle(Qt::DashDotDotLine); break;
+    default: break;
+    }
+    applyClip(state);
+    setCompositionFor(state.rop2);
+    painter_.strokePath(painterPath(safe, Qt::WindingFill), qpen);
+}
+
+void GdiPainter::strokeThin(const Figures& figures, const DcState& state)
+{
+    const Pixel ink = pixelFromColor(state.pen.color);
+    const Pixel paper = pixelFromColor(state.bkColor);
+    const bool opaqueGaps = state.bkMode == BkMode::Opaque;
+    const std::int32_t rop2 = state.rop2;
+
+    // Whether each step of a period of the dash pattern is drawn.
+    std::vector<bool> on;
+    for (std::size_t i = 0; const int length : cosmeticPattern(state.pen)) {
+        on.insert(on.end(), static_cast<std::size_t>(length), i % 2 == 0);
+        ++i;
+    }
+
+    Pixel* pixels = raster_.pixels();
+    const std::int64_t width = raster_.width();
+    const std::int64_t height = raster_.height();
+    const QRegion clip = paintableRegion(state);
+    const bool rectangular = clip.rectCount() <= 1;
+    const QRect clipRect = clip.boundingRect();
+    const auto visible = [&](const Pixel& p) {
+        if (!state.clipped)
+            return true;
+        const std::int64_t offset = &p - pixels;
+        const QPoint point(static_cast<int>(offset % width), static_cast<int>(offset / width));
+        return rectangular ? clipRect.contains(point) : clip.contains(point);
+    };
+
+    for (const Figure& figure : figures) {
+        const std::size_t n = figure.points.size();
+        if (n < 2 || !std::all_of(figure.points.begin(), figure.points.end(), finite))
+            continue;
+        std::int64_t phase = 0;
+        const std::size_t segments = figure.closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            QPointF a = figure.points[i];
+            QPointF b = figure.points[(i + 1) % n];
+            if (outside(a, -kLineLimit, kLineLimit, kLineLimit) || outside(b, -kLineLimit, kLineLimit, kLineLimit)) {
+                const auto part = clipSegment(a, b, -kLineLimit, kLineLimit);
+                if (!part)
+                    continue;
+                std::tie(a, b) = *part;
+            }
+            const TPoint from = rounded(a);
+            const TPoint to = rounded(b);
+            const LineWalk walk(from, to);
+            walk.walk(pixels, width, height, [&](Pixel& p, std::int64_t step) {
+                const bool drawn = on.empty() || on[static_cast<std::size_t>((phase + step) % std::int64_t(on.size()))];
+                if ((!drawn && !opaqueGaps) || !visible(p))
+                    return;
+                p = applyRop2(rop2, drawn ? ink : paper, p);
+            });
+            phase += std::max(std::abs(std::int64_t{to.X} - from.X), std::abs(std::int64_t{to.Y} - from.Y));
+        }
+    }
+}
+
+void GdiPainter::fillRegion(const QRegion& region, const GdiBrush& brush, const DcState& state)
+{
+    if (!painting_ || brush.style == BrushStyle::Null || region.isEmpty())
+        return;
+    painter_.setClipRegion(paintableRegion(state).intersected(region));
+    setCompositionFor(state.rop2);
+    painter_.fillRect(region.boundingRect(), qtBrush(brush, state));
+}
+
+void GdiPainter::invertRegion(const QRegion& region, const DcState& state)
+{
+    if (!painting_)
+        return;
+    for (const QRect& rect : paintableRegion(state).intersected(region)) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            Pixel* row = raster_.scanLine(y);
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                row[x] ^= kInvertMask;
+        }
+    }
+}
+
+void GdiPainter::setPixel(std::int64_t x, std::int64_t y, TColor color, const DcState& state)
+{
+    if (x < 0 || y < 0 || x >= raster_.width() || y >= raster_.height())
+        return;
+    if (state.clipped && !state.clip.contains(QPoint(static_cast<int>(x), static_cast<int>(y))))
+        return;
+    raster_.scanLine(static_cast<std::int32_t>(y))[x] = pixelFromColor(color);
+}
+
+QPainter& GdiPainter::painterFor(const DcState& state)
+{
+    applyClip(state);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return painter_;
+}
+
+} // namespace quorvel

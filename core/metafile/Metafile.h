@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Graphic.h"
+#include "core/metafile/MetafileHeader.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace quorvel {
+
+// An enhanced or placeable Windows metafile: its bytes, kept as read, and its
+// header. Painting plays the records again each time.
+class Metafile final : public Graphic {
+public:
+    Metafile(std::vector<std::uint8_t> bytes, const MetafileHeader& header)
+        : bytes_(std::move(bytes)), header_(header)
+    {
+    }
+
+    std::int32_t width() override { return header_.width; }
+    std::int32_t height() override { return header_.height; }
+    void paint(Raster& target) override;
+
+    const MetafileHeader& header() const noexcept { return header_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    MetafileHeader header_;
+};
+
+} // namespace quorvel

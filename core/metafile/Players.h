@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/ByteView.h"
+#include "core/metafile/MetafileHeader.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class Gdi;
+class RecordView;
+
+void playEnhanced(ByteView bytes, const MetafileHeader& header, Gdi& gdi);
+void playWindows(ByteView bytes, const MetafileHeader& header, Gdi& gdi);
+
+// A device-independent bitmap of a record, decoded, with whether its rows were
+// stored bottom-up (a source rectangle then counts from the bottom). Nothing
+// when the header does not describe a bitmap that the bits can hold.
+struct RecordBitmap {
+    QImage image;
+    bool bottomUp = true;
+};
+// paletteIndices: the colour table holds indices into the default palette
+// (DIB_PAL_COLORS), as the playback keeps no palettes of its own.
+std::optional<RecordBitmap> decodeRecordBitmap(ByteView info, ByteView bits, bool paletteIndices);
+std::optional<RecordBitmap> decodeRecordPackedBitmap(ByteView packed, bool paletteIndices);
+
+// A 1-bit bitmap as black (clear bits) and white (set bits) whatever its
+// colour table says, for brushes that paint in the text and background colours.
+std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits);
+
+// A region as RGNDATA: a 32-byte header and its rectangles. Nothing when it
+// does not fit its record.
+std::optional<QRegion> readRegionData(const RecordView& record, std::size_t offset, std::size_t size);
+
+// The union of many rectangles, merged pairwise so that it costs n log n.
+QRegion unionOf(const std::vector<QRect>& rects);
+
+} // namespace quorvel

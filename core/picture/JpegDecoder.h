@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/ByteView.h"
+#include "core/Color.h"
+
+#include <cstdint>
+
+namespace quorvel {
+
+struct JpegSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// The image size a JPEG file's header gives, at full scale. Fails with
+// "JPEG error #%d" (libjpeg's message number) when libjpeg rejects the header.
+JpegSize readJpegSize(ByteView file);
+
+// Decodes the whole image at full size into pixels, size.width x size.height
+// 0xFFRRGGBB words in top-down rows, with the floating-point inverse DCT and
+// block smoothing. Grey images come out grey; CMYK and YCCK images are turned
+// into RGB here, as libjpeg gives them only as CMYK. Fails with
+// "JPEG error #%d" when libjpeg rejects the data.
+void decodeJpeg(ByteView file, JpegSize size, Pixel* pixels);
+
+} // namespace quorvel

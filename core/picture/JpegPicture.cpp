@@ -1,0 +1,61 @@
+#include "core/picture/JpegPicture.h"
+
+#include "core/HugePages.h"
+#include "core/Raster.h"
+#include "core/picture/PictureReaders.h"
+#include "store/Failure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace quorvel {
+
+JpegPicture::JpegPicture(std::vector<std::uint8_t> file)
+    : file_(std::move(file)), size_(readJpegSize(ByteView(file_)))
+{
+}
+
+void JpegPicture::decode()
+{
+    const std::int64_t count = std::int64_t{size_.width} * size_.height;
+    // Not filled first: the decoder writes every pixel or fails.
+    Pixel* pixels = count <= Raster::kMaxPixels ? new (std::nothrow) Pixel[std::size_t(count)] : nullptr;
+    if (pixels == nullptr)
+        throw Failure("Not enough memory for a picture of " + std::to_string(size_.width) + " x "
+                      + std::to_string(size_.height) + " pixels");
+    std::unique_ptr<Pixel[]> decoded(pixels);
+    adviseHugePages(pixels, std::size_t(count) * sizeof(Pixel));
+    decodeJpeg(ByteView(file_), size_, decoded.get());
+    pixels_ = std::move(decoded);
+    // Nothing reads the file again while the picture lives.
+    std::vector<std::uint8_t>().swap(file_);
+}
+
+void JpegPicture::paint(Raster& target)
+{
+    if (size_.width <= 0 || size_.height <= 0)
+        return;
+    if (!pixels_)
+        decode();
+    // The target is the picture's size; were it not, only the common part is copied.
+    const std::int32_t width = std::min(target.width(), size_.width);
+    const std::int32_t height = std::min(target.height(), size_.height);
+    if (width <= 0 || height <= 0)
+        return;
+    if (width == size_.width && width == target.width()) {
+        std::memcpy(target.pixels(), pixels_.get(), std::size_t(width) * std::size_t(height) * sizeof(Pixel));
+        return;
+    }
+    for (std::int32_t y = 0; y < height; ++y)
+        std::memcpy(target.scanLine(y), pixels_.get() + std::size_t(y) * std::size_t(size_.width),
+                    std::size_t(width) * sizeof(Pixel));
+}
+
+std::unique_ptr<Graphic> readJpeg(std::vector<std::uint8_t> bytes)
+{
+    return std::make_unique<JpegPicture>(std::move(bytes));
+}
+
+} // namespace quorvel

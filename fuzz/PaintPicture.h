@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Graphic.h"
+#include "core/Raster.h"
+#include "store/Failure.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+// Reads bytes with a picture reader and paints the picture as a restore would,
+// when its raster is small enough to keep the fuzzer fast. Failures are the
+// expected outcome for most inputs; anything else (a crash, a sanitizer
+// report, an exception of another type) is a fault.
+template <typename Reader>
+void readAndPaint(Reader reader, const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::int64_t kMaxFuzzPixels = 4 * 1024 * 1024;
+    try {
+        std::unique_ptr<Graphic> picture = reader(std::vector<std::uint8_t>(data, data + size));
+        const std::int64_t width = picture->width();
+        const std::int64_t height = picture->height();
+        if (width <= 0 || height <= 0 || width * height > kMaxFuzzPixels)
+            return;
+        Raster raster(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        raster.canvas().Draw(0, 0, picture.get());
+        // A second painting must work from what the first one kept.
+        raster.canvas().Draw(0, 0, picture.get());
+    } catch (const Failure&) {
+    }
+}
+
+} // namespace quorvel

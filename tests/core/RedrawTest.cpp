@@ -1,0 +1,273 @@
+// The redraw: every stored polygon over a clean copy of the picture.
+#include "core/Editor.h"
+#include "FakeView.h"
+#include "RasterText.h"
+#include "store/Failure.h"
+#include "store/PolygonFile.h"
+#include "store/PolygonTree.h"
+#include "store/TreeShape.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+// A white picture of the given size.
+class WhitePicture : public Graphic {
+public:
+    WhitePicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
+    std::int32_t width() override { return width_; }
+    std::int32_t height() override { return height_; }
+    void paint(Raster& target) override
+    {
+        for (std::int32_t y = 0; y < target.height(); ++y)
+            for (std::int32_t x = 0; x < target.width(); ++x)
+                target.scanLine(y)[x] = kWhitePixel;
+    }
+
+private:
+    std::int32_t width_;
+    std::int32_t height_;
+};
+
+// A point as the texts after "X=" and "Y="; a null Y gives a point node with
+// only its X child.
+struct PointText {
+    const char* x;
+    const char* y;
+};
+using PolygonText = std::vector<PointText>;
+
+struct RedrawFixture {
+    FakeView view;
+    PolygonTree tree;
+    Editor editor{view, tree};
+
+    explicit RedrawFixture(std::int32_t width = 12, std::int32_t height = 8)
+    {
+        editor.FormCreate();
+        createRoot(tree);
+        if (width > 0)
+            editor.SourcePicture.assign(std::make_unique<WhitePicture>(width, height));
+        editor.pictureRestore();
+    }
+
+    void addPolygons(const std::vector<PolygonText>& polygons)
+    {
+        for (const PolygonText& points : polygons) {
+            TreeNode* polygon = tree.appendChild(tree.rootNode(), polygonLabel(tree.rootNode()->childCount()));
+            for (const PointText& p : points) {
+                TreeNode* point = tree.appendChild(polygon, pointLabel(polygon->childCount()));
+                tree.appendChild(point, std::string("X=") + p.x);
+                if (p.y != nullptr)
+                    tree.appendChild(point, std::string("Y=") + p.y);
+            }
+        }
+    }
+
+    // The failure's message, or "" when the redraw completes.
+    std::string redraw()
+    {
+        try {
+            editor.btnRefreshClick();
+        } catch (const Failure& failure) {
+            return failure.what();
+        }
+        return "";
+    }
+
+    std::string pixels() const { return rasterText(*editor.Image1.raster()); }
+};
+
+const char* const kWhite = "............\n"
+                           "............\n"
+                           "............\n"
+                           "............\n"
+                           "............\n"
+                           "............\n"
+                           "............\n"
+                           "............\n";
+
+struct RedrawRow {
+    const char* name;
+    bool emptyTree; // no node at all, not even the root
+    std::vector<PolygonText> polygons;
+    const char* pixels;
+    const char* message; // "" when the redraw completes
+};
+
+void PrintTo(const RedrawRow& row, std::ostream* os) { *os << row.name; }
+
+class RedrawTest : public testing::TestWithParam<RedrawRow> {};
+
+TEST_P(RedrawTest, DrawsOutlinesThenMarkersAndStopsAtAFault)
+{
+    const RedrawRow& row = GetParam();
+    RedrawFixture f;
+    f.addPolygons(row.polygons);
+    if (row.emptyTree)
+        f.tree.clear();
+    // Marks already on the picture go with the restore.
+    f.editor.Image1.Canvas().Brush.Color = clBlack;
+    f.editor.Image1.Canvas().FillRect({0, 0, 12, 8});
+    const std::string treeBefore = formatPolygonText(f.tree);
+    EXPECT_EQ(f.redraw(), row.message);
+    EXPECT_EQ(f.pixels(), row.pixels);
+    EXPECT_EQ(formatPolygonText(f.tree), treeBefore) << "the redraw changes no node";
+}
+
+// Markers are 4 x 4 from (x - 2, y - 2); outlines invert: white turns black
+// (K) and red turns cyan (C).
+const char* const kOnePointAt5x4 = "............\n"
+                                   "............\n"
+                                   "...RRRR.....\n"
+                                   "...RRRR.....\n"
+                                   "...RRRR.....\n"
+                                   "...RRRR.....\n"
+                                   "............\n"
+                                   "............\n";
+const char* const kOnePointAt1x1 = "RRR.........\n"
+                                   "RRR.........\n"
+                                   "RRR.........\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n"
+                                   "............\n";
+const PolygonText kTriangle{{"2", "1"}, {"9", "1"}, {"2", "6"}};
+
+const RedrawRow kRedrawRows[] = {
+    {"empty_tree", true, {}, kWhite, "Invalid index"},
+    {"root_only", false, {}, kWhite, ""},
+    {"polygon_without_points", false, {{}}, kWhite, ""},
+    {"one_point_gives_a_marker_only", false, {{{"5", "4"}}}, kOnePointAt5x4, ""},
+    // The two passes of the outline cancel but for their first pixels, which
+    // the markers cover.
+    {"two_points_give_two_markers", false, {{{"2", "3"}, {"9", "3"}}},
+     "............\n"
+     "RRRR...RRRR.\n"
+     "RRRR...RRRR.\n"
+     "RRRR...RRRR.\n"
+     "RRRR...RRRR.\n"
+     "............\n"
+     "............\n"
+     "............\n",
+     ""},
+    {"triangle", false, {kTriangle},
+     "RRRR...RRRR.\n"
+     "RRRRKKKRRRR.\n"
+     "RRRR...RRRR.\n"
+     "..K...K.....\n"
+     "RRRR.K......\n"
+     "RRRRK.......\n"
+     "RRRR........\n"
+     "RRRR........\n",
+     ""},
+    // Each outline inverts what it crosses: the second undoes the first, and
+    // both sets of markers end red.
+    {"two_identical_polygons", false, {kTriangle, kTriangle},
+     "RRRR...RRRR.\n"
+     "RRRR...RRRR.\n"
+     "RRRR...RRRR.\n"
+     "............\n"
+     "RRRR........\n"
+     "RRRR........\n"
+     "RRRR........\n"
+     "RRRR........\n",
+     ""},
+    // The two crossing edges share (5, 3): inverted twice, it stays white.
+    {"self_crossing", false, {{{"1", "1"}, {"9", "5"}, {"9", "1"}, {"1", "5"}}},
+     "RRR....RRRR.\n"
+     "RRR....RRRR.\n"
+     "RRRK...RRRR.\n"
+     "RRR.K.KRRRR.\n"
+     "RRRKK.KRRRR.\n"
+     "RRR....RRRR.\n"
+     "RRR....RRRR.\n"
+     "............\n",
+     ""},
+    // A later outline turns the earlier marker's pixels it crosses cyan.
+    {"later_outline_inverts_earlier_marker", false, {{{"5", "4"}}, {{"1", "3"}, {"10", "3"}, {"10", "7"}}},
+     "............\n"
+     "RRR.....RRRR\n"
+     "RRRRRRR.RRRR\n"
+     "RRRCCCCKRRRR\n"
+     "RRRCCRR.RRRR\n"
+     "...RRCC.RRRR\n"
+     ".......KRRRR\n"
+     "........RRRR\n",
+     ""},
+    // Every point of a polygon is read before any of it is drawn.
+    {"bad_coordinate_in_second_of_three", false,
+     {{{"1", "1"}}, {{"6", "6"}, {"abc", "3"}}, {{"9", "5"}}}, kOnePointAt1x1,
+     "'abc' is not a valid integer value"},
+    {"point_without_y", false, {{{"1", "1"}}, {{"6", "6"}, {"7", nullptr}}, {{"9", "5"}}}, kOnePointAt1x1,
+     "List index out of bounds (0)"},
+    {"101_points_are_drawn", false, {PolygonText(101, {"5", "4"})}, kOnePointAt5x4, ""},
+    {"102_points_are_refused_by_name", false, {{{"1", "1"}}, PolygonText(102, {"5", "4"}), {{"9", "5"}}},
+     kOnePointAt1x1, "Polygon \"Polygon 1\" has more than 101 points"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RedrawTest, testing::ValuesIn(kRedrawRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RedrawTest, TwiceInARowGivesTheSamePicture)
+{
+    RedrawFixture f;
+    f.addPolygons({kTriangle, {{"5", "4"}}, {{"1", "1"}, {"9", "5"}, {"9", "1"}, {"1", "5"}}});
+    f.editor.btnRefreshClick();
+    const std::string first = f.pixels();
+    f.editor.btnRefreshClick();
+    EXPECT_EQ(f.pixels(), first);
+}
+
+// Only the children of the first top-level node are polygons, whatever its label.
+TEST(RedrawTest, DrawsTheFirstTopLevelNodeOnly)
+{
+    RedrawFixture f;
+    f.tree.clear();
+    f.tree.appendTopLevel("Zones");
+    f.addPolygons({{{"5", "4"}}});
+    TreeNode* second = f.tree.appendTopLevel("Polygons");
+    TreeNode* point = f.tree.appendChild(f.tree.appendChild(second, "Polygon 0"), "Point 0");
+    f.tree.appendChild(point, "X=1");
+    f.tree.appendChild(point, "Y=1");
+    EXPECT_EQ(f.redraw(), "");
+    EXPECT_EQ(f.pixels(), kOnePointAt5x4);
+}
+
+// Without a picture the raster is empty: the tree is read all the same.
+TEST(RedrawTest, WithoutAPictureStillReportsFaults)
+{
+    RedrawFixture f(0, 0);
+    f.addPolygons({{{"5", "4"}}, {{"x", "1"}}});
+    EXPECT_EQ(f.redraw(), "'x' is not a valid integer value");
+    EXPECT_TRUE(f.editor.Image1.raster()->isEmpty());
+}
+
+// The redraw leaves a capture under way alone, but its marks go and its next
+// line starts at (0, 0).
+TEST(RedrawTest, DuringACaptureWipesItsMarksButKeepsIt)
+{
+    RedrawFixture f;
+    f.tree.clear();
+    f.editor.btnNewPolClick();
+    f.editor.Image1MouseDown(9, 6);
+    const EditorState before = f.editor.state();
+    EXPECT_EQ(f.redraw(), "Invalid index");
+    EXPECT_EQ(f.pixels(), kWhite);
+    const EditorState& after = f.editor.state();
+    EXPECT_EQ(after.Points, before.Points);
+    EXPECT_EQ(after.PointCount, 1);
+    EXPECT_EQ(after.EditState, TEditState::Capturing);
+    EXPECT_FALSE(after.DataSaved);
+    f.editor.Image1MouseDown(6, 0);
+    EXPECT_EQ(f.pixels().substr(0, 13), "KKKKCCRR....\n");
+}
+
+} // namespace
+} // namespace quorvel

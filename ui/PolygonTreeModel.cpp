@@ -1,0 +1,121 @@
+#include "ui/PolygonTreeModel.h"
+
+#include "store/Windows1252.h"
+
+#include <QStringView>
+
+#include <string>
+
+namespace quorvel {
+
+PolygonTreeModel::PolygonTreeModel(PolygonTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
+{
+    tree_.addObserver(this);
+}
+
+PolygonTreeModel::~PolygonTreeModel() { tree_.removeObserver(this); }
+
+TreeNode* PolygonTreeModel::node(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<TreeNode*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex PolygonTreeModel::indexOf(const TreeNode* node) const
+{
+    if (node == nullptr)
+        return {};
+    return createIndex(node->row(), 0, const_cast<TreeNode*>(node));
+}
+
+QModelIndex PolygonTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    const TreeNode* owner = node(parent);
+    return indexOf(owner != nullptr ? owner->child(row) : tree_.topLevel(row));
+}
+
+QModelIndex PolygonTreeModel::parent(const QModelIndex& child) const
+{
+    const TreeNode* node = this->node(child);
+    return node != nullptr ? indexOf(node->parent()) : QModelIndex();
+}
+
+int PolygonTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const TreeNode* owner = node(parent);
+    return owner != nullptr ? owner->childCount() : tree_.topLevelCount();
+}
+
+int PolygonTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 1; }
+
+bool PolygonTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
+
+QString PolygonTreeModel::labelText(const TreeNode& node)
+{
+    const std::string_view bytes = node.label();
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(windows1252ToUnicode(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+QVariant PolygonTreeModel::data(const QModelIndex& index, int role) const
+{
+    const TreeNode* node = this->node(index);
+    if (node == nullptr)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    // The view shows the tooltip only where the label does not fit.
+    case Qt::ToolTipRole:
+        return labelText(*node);
+    default:
+        return {};
+    }
+}
+
+bool PolygonTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TreeNode* node = this->node(index);
+    if (node == nullptr || role != Qt::EditRole)
+        return false;
+    const QString text = value.toString();
+    // Confirming an edit without a change keeps the bytes as they were.
+    if (text == labelText(*node))
+        return true;
+    const QStringView view(text);
+    tree_.setLabel(node, encodeWindows1252(std::u16string_view(view.utf16(), std::size_t(view.size()))));
+    return true;
+}
+
+Qt::ItemFlags PolygonTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void PolygonTreeModel::aboutToInsert(const TreeNode* parent, int row) { beginInsertRows(indexOf(parent), row, row); }
+
+void PolygonTreeModel::inserted(const TreeNode* /*parent*/, int /*row*/) { endInsertRows(); }
+
+void PolygonTreeModel::aboutToRemove(const TreeNode* parent, int row) { beginRemoveRows(indexOf(parent), row, row); }
+
+void PolygonTreeModel::removed(const TreeNode* /*parent*/, int /*row*/) { endRemoveRows(); }
+
+void PolygonTreeModel::labelChanged(const TreeNode* node)
+{
+    const QModelIndex changed = indexOf(node);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
+}
+
+void PolygonTreeModel::aboutToReset() { beginResetModel(); }
+
+void PolygonTreeModel::reset() { endResetModel(); }
+
+} // namespace quorvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "store/PolygonTree.h"
+
+#include <QAbstractItemModel>
+
+namespace quorvel {
+
+// The polygon tree as an item model: one column, an index per node whose
+// internal pointer is the node itself, so the view reads the store's own tree
+// and every lookup is O(1) through TreeNode::parent() and row(). The model
+// follows the tree through its observer calls: appends and deletions become
+// row insertions and removals, a label change a dataChanged, and a bulk update
+// (a polygon file load) a model reset.
+//
+// Labels are bytes shown as Windows-1252 text; an edit stores the typed text by
+// the same code page.
+class PolygonTreeModel final : public QAbstractItemModel, private TreeObserver {
+    Q_OBJECT
+public:
+    explicit PolygonTreeModel(PolygonTree& tree, QObject* parent = nullptr);
+    ~PolygonTreeModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The node behind an index; nullptr for the invalid index.
+    TreeNode* node(const QModelIndex& index) const;
+    // The index of a node; the invalid index for nullptr.
+    QModelIndex indexOf(const TreeNode* node) const;
+
+    static QString labelText(const TreeNode& node);
+
+private:
+    void aboutToInsert(const TreeNode* parent, int row) override;
+    void inserted(const TreeNode* parent, int row) override;
+    void aboutToRemove(const TreeNode* parent, int row) override;
+    void removed(const TreeNode* parent, int row) override;
+    void labelChanged(const TreeNode* node) override;
+    void aboutToReset() override;
+    void reset() override;
+
+    PolygonTree& tree_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/Editor.h"
+#include "core/EditorView.h"
+#include "ui/FileDialogs.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QScrollArea;
+
+namespace quorvel {
+
+class PolygonTree;
+class TBevelPanel;
+class TFlatButton;
+class TImageView;
+class TStatusBar;
+class Tfrmpolygons;
+
+// The main window: the toolbar Panel1 with its nine buttons, the picture area
+// ScrollBox1 with Image1, and the status bar statusb. It owns the editor and
+// binds every control's event to one of its handlers; each handler runs at
+// the event boundary, where a failure escaping it is reported.
+class TfrmPrincipal : public QWidget, public EditorView {
+    Q_OBJECT
+public:
+    explicit TfrmPrincipal(PolygonTree& tree, QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TfrmPrincipal() override;
+
+    // The creation handler, run once the window is built.
+    void FormCreate();
+    // The tree window that btnShowPol shows; set once both windows exist.
+    void setPolygonWindow(Tfrmpolygons* window) noexcept { frmpolygons_ = window; }
+    // Shows the window centred on its screen.
+    void showCentred();
+
+    Editor& editor() noexcept { return editor_; }
+    TFlatButton* button(ToolButton which) const { return buttons_.at(std::size_t(which)); }
+
+    // The controls, under the names the handlers know them by.
+    TBevelPanel* Panel1 = nullptr;
+    TFlatButton* btnLoadBitmap = nullptr;
+    TFlatButton* btnGuardar = nullptr;
+    TFlatButton* SpeedButton1 = nullptr;
+    TFlatButton* SpeedButton2 = nullptr;
+    TFlatButton* btnNewPol = nullptr;
+    TFlatButton* btnShowPol = nullptr;
+    TFlatButton* btnToTree = nullptr;
+    TFlatButton* btnRefresh = nullptr;
+    TFlatButton* btnSalir = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    TImageView* Image1 = nullptr;
+    TStatusBar* statusb = nullptr;
+
+    // EditorView, over the controls.
+    void setStatusText(int panel, const std::string& text) override;
+    void setButtonEnabled(ToolButton button, bool enabled) override;
+    std::optional<std::string> runFileDialog(FileDialog dialog, const FileDialogSettings& settings) override;
+    bool confirm(const std::string& message) override;
+    void closeMainWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // What running a handler involves besides the handler itself.
+    enum class Run {
+        Command,      // a toolbar command: busy pointer, the picture may change
+        PictureEvent, // a press or double-click on the picture: it may draw
+        Move,         // a pointer move: status texts only
+        Modal,        // shows a window and waits for the user
+    };
+
+    void createToolbar();
+    void createPictureArea();
+    void createStatusBar();
+    void bindEvents();
+    void click(ToolButton which);
+    void btnShowPolClick();
+    // The event boundary: runs handler, then lets Image1 follow the raster;
+    // a failure is reported after the picture was brought up to date.
+    void run(Run kind, const std::function<void()>& handler);
+
+    Editor editor_;
+    TFileDialogs dialogs_;
+    Tfrmpolygons* frmpolygons_ = nullptr;
+    std::array<TFlatButton*, 9> buttons_{};
+};
+
+// The main window, set by the program entry before its FormCreate runs.
+extern TfrmPrincipal* frmPrincipal;
+
+} // namespace quorvel
