@@ -2,6 +2,8 @@
 // a folder (read recursively). Exits 0 when every input was handled without a
 // fault; a fault (crash, sanitizer report) ends the process as it would under
 // the fuzzer. Lets the crash regressions run in every build, with gcc too.
+#include "core/metafile/FontSupport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +49,9 @@ int main(int argc, char* argv[])
             ++files;
         }
     }
+    // Metafile text may have started the font support; give it back before the
+    // leak checker looks, as the editor and the tests do.
+    quorvel::releaseFontSupport();
     std::printf("%zu inputs replayed\n", files);
     return ok ? 0 : 1;
 }
