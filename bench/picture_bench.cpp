@@ -131,25 +131,34 @@ void OpenJpeg_variant(benchmark::State& state)
     }
 }
 
-// djpeg -dct float -outfile /dev/null FILE, as a whole command.
+// Runs djpeg -dct float -outfile /dev/null on the test JPEG as a whole
+// command, leaving its resource usage in usage. False, with the benchmark
+// marked skipped, when djpeg is missing or fails.
+bool runDjpeg(benchmark::State& state, rusage& usage)
+{
+    std::string program = "djpeg", dct = "-dct", method = "float", outfile = "-outfile", null = "/dev/null",
+                file = testJpegPath();
+    char* argv[] = {program.data(), dct.data(), method.data(), outfile.data(), null.data(), file.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) {
+        state.SkipWithError("djpeg is missing (Debian package libjpeg-turbo-progs)");
+        return false;
+    }
+    int status = 0;
+    ::wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError("djpeg failed");
+        return false;
+    }
+    return true;
+}
+
 void OpenJpeg_baseline(benchmark::State& state)
 {
-    const std::string& path = testJpegPath();
-    std::string program = "djpeg", dct = "-dct", method = "float", outfile = "-outfile", null = "/dev/null",
-                file = path;
-    char* argv[] = {program.data(), dct.data(), method.data(), outfile.data(), null.data(), file.data(), nullptr};
     for (auto _ : state) {
-        pid_t child = 0;
-        if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("djpeg is missing (Debian package libjpeg-turbo-progs)");
+        rusage usage{};
+        if (!runDjpeg(state, usage))
             return;
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("djpeg failed");
-            return;
-        }
     }
 }
 
@@ -191,23 +200,10 @@ void OpenJpegCpu_decodeOnly(benchmark::State& state)
 
 void OpenJpegCpu_baseline(benchmark::State& state)
 {
-    const std::string& path = testJpegPath();
-    std::string program = "djpeg", dct = "-dct", method = "float", outfile = "-outfile", null = "/dev/null",
-                file = path;
-    char* argv[] = {program.data(), dct.data(), method.data(), outfile.data(), null.data(), file.data(), nullptr};
     for (auto _ : state) {
-        pid_t child = 0;
-        if (posix_spawnp(&child, "djpeg", nullptr, nullptr, argv, environ) != 0) {
-            state.SkipWithError("djpeg is missing (Debian package libjpeg-turbo-progs)");
-            return;
-        }
-        int status = 0;
         rusage usage{};
-        ::wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("djpeg failed");
+        if (!runDjpeg(state, usage))
             return;
-        }
         state.SetIterationTime(double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6);
     }

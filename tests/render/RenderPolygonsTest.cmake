@@ -1,19 +1,7 @@
 # quorvel-render --polygons FILE.plg: the polygons of a file drawn over the picture.
 #   cmake -DTOOL=path/to/quorvel-render -DDATA=tests/data -DWORK=scratch/folder -P RenderPolygonsTest.cmake
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-
-macro(check text)
-  if(NOT (${ARGN}))
-    message(SEND_ERROR "${text}")
-  endif()
-endmacro()
-
-macro(run name)
-  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE ${name}_rc OUTPUT_VARIABLE ${name}_out
-                  ERROR_VARIABLE ${name}_err)
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/RenderTestCommon.cmake)
 
 # The three bytes of pixel (x, y) of a 227-pixel-wide binary PPM whose header
 # is "P6\n227 149\n255\n" (15 bytes), as hexadecimal text.

@@ -1,21 +1,7 @@
 # Runs quorvel-render as a user would and checks what it writes and says.
 #   cmake -DTOOL=path/to/quorvel-render -DDATA=tests/data -DWORK=scratch/folder -P RenderToolTest.cmake
 
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-
-# check(MESSAGE CONDITION...): reports MESSAGE unless CONDITION holds.
-macro(check text)
-  if(NOT (${ARGN}))
-    message(SEND_ERROR "${text}")
-  endif()
-endmacro()
-
-# run(NAME args...): runs the tool, leaving NAME_rc, NAME_out and NAME_err.
-macro(run name)
-  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE ${name}_rc OUTPUT_VARIABLE ${name}_out
-                  ERROR_VARIABLE ${name}_err)
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/RenderTestCommon.cmake)
 
 # The float-DCT reference decode of libjpeg's test image, written as PPM, is
 # byte for byte the reference file.
