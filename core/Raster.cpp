@@ -10,7 +10,7 @@
 
 namespace quorvel {
 
-void Raster::setSize(std::int32_t width, std::int32_t height)
+void Raster::setSize(std::int32_t width, std::int32_t height, bool fillWhite)
 {
     if (width <= 0 || height <= 0) {
         pixels_.reset();
@@ -26,7 +26,8 @@ void Raster::setSize(std::int32_t width, std::int32_t height)
     pixels_.reset(pixels);
     width_ = width;
     height_ = height;
-    std::fill_n(pixels, std::size_t(count), kWhitePixel);
+    if (fillWhite)
+        std::fill_n(pixels, std::size_t(count), kWhitePixel);
 }
 
 std::unique_ptr<Raster> Raster::copy() const

@@ -22,10 +22,14 @@ public:
     // Both sides > 0 give a white raster; anything else an empty one. Fails with
     // a clear message when the pixels cannot be had.
     Raster(std::int32_t width, std::int32_t height) { setSize(width, height); }
+    // The same without making the pixels white, for a painting that is about
+    // to set every one of them. Until then they hold anything.
+    enum class Unfilled { tag };
+    Raster(std::int32_t width, std::int32_t height, Unfilled) { setSize(width, height, false); }
     Raster(const Raster&) = delete;
     Raster& operator=(const Raster&) = delete;
 
-    void setSize(std::int32_t width, std::int32_t height);
+    void setSize(std::int32_t width, std::int32_t height) { setSize(width, height, true); }
 
     std::int32_t width() const noexcept { return width_; }
     std::int32_t height() const noexcept { return height_; }
@@ -48,6 +52,8 @@ public:
     std::unique_ptr<Raster> copy() const;
 
 private:
+    void setSize(std::int32_t width, std::int32_t height, bool fillWhite);
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::unique_ptr<Pixel[]> pixels_;

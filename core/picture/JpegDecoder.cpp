@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -53,6 +54,7 @@ struct Decompression {
     Pixel* pixels; // where decodeRows writes, width x height
     std::int32_t width;
     std::int32_t height;
+    JpegRowCopy copy; // where it copies the rows too, if anywhere
 };
 static_assert(std::is_trivially_destructible_v<Decompression>);
 
@@ -152,6 +154,17 @@ void convertCmykRow(std::uint8_t* row, std::int32_t width, bool inverted)
     }
 }
 
+void copyRows(const Decompression& d, std::int32_t first, int count)
+{
+    const JpegRowCopy& copy = d.copy;
+    if (copy.pixels == nullptr)
+        return;
+    const std::int32_t last = std::min(first + count, copy.height);
+    for (std::int32_t y = first; y < last; ++y)
+        std::memcpy(copy.pixels + std::size_t(y) * std::size_t(copy.stride),
+                    d.pixels + std::size_t(y) * std::size_t(d.width), std::size_t(copy.width) * sizeof(Pixel));
+}
+
 void decodeRows(Decompression& d)
 {
     jpeg_decompress_struct& cinfo = d.cinfo;
@@ -171,6 +184,7 @@ void decodeRows(Decompression& d)
         if (cmyk)
             for (int i = 0; i < got; ++i)
                 convertCmykRow(rows[i], d.width, inverted);
+        copyRows(d, first, got);
     }
     jpeg_finish_decompress(&cinfo);
 }
@@ -186,7 +200,7 @@ JpegSize readJpegSize(ByteView file)
     return {static_cast<std::int32_t>(cinfo.image_width), static_cast<std::int32_t>(cinfo.image_height)};
 }
 
-void decodeJpeg(ByteView file, JpegSize size, Pixel* pixels)
+void decodeJpeg(ByteView file, JpegSize size, Pixel* pixels, const JpegRowCopy& copy)
 {
     Decompressor decompressor(file);
     decompressor.run(startDecoding);
@@ -199,6 +213,8 @@ void decodeJpeg(ByteView file, JpegSize size, Pixel* pixels)
     d.pixels = pixels;
     d.width = size.width;
     d.height = size.height;
+    d.copy = copy;
+    d.copy.width = std::clamp(copy.width, 0, size.width);
     decompressor.run(decodeRows);
 }
 

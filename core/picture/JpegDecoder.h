@@ -16,11 +16,22 @@ struct JpegSize {
 // "JPEG error #%d" (libjpeg's message number) when libjpeg rejects the header.
 JpegSize readJpegSize(ByteView file);
 
+// Where decoded rows are copied as they come, while they are still in the
+// cache: the top-left width x height pixels of the image go to a block of rows
+// stride pixels apart.
+struct JpegRowCopy {
+    Pixel* pixels = nullptr;
+    std::int32_t stride = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 // Decodes the whole image at full size into pixels, size.width x size.height
 // 0xFFRRGGBB words in top-down rows, with the floating-point inverse DCT and
-// block smoothing. Grey images come out grey; CMYK and YCCK images are turned
-// into RGB here, as libjpeg gives them only as CMYK. Fails with
-// "JPEG error #%d" when libjpeg rejects the data.
-void decodeJpeg(ByteView file, JpegSize size, Pixel* pixels);
+// block smoothing, and copies each row also to copy when it is given. Grey
+// images come out grey; CMYK and YCCK images are turned into RGB here, as
+// libjpeg gives them only as CMYK. Fails with "JPEG error #%d" when libjpeg
+// rejects the data.
+void decodeJpeg(ByteView file, JpegSize size, Pixel* pixels, const JpegRowCopy& copy = {});
 
 } // namespace quorvel

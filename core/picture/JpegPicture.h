@@ -22,13 +22,17 @@ public:
     void paint(Raster& target) override;
     // Once decoded, painting copies the kept pixels.
     bool paintIsPlainCopy() override { return decoded(); }
+    // Decoding writes every pixel or fails.
+    bool paintCoversEveryPixel() override { return true; }
 
     bool decoded() const noexcept { return pixels_ != nullptr; }
     // The decoded pixels in top-down rows, or nullptr before the first painting.
     const Pixel* pixels() const noexcept { return pixels_.get(); }
 
 private:
-    void decode();
+    // The first painting: decodes into the kept pixels and copies each row
+    // onto the top-left width x height of target as it comes.
+    void decodeOnto(Raster& target, std::int32_t width, std::int32_t height);
 
     std::vector<std::uint8_t> file_; // given up once the pixels are decoded
     JpegSize size_;

@@ -258,6 +258,30 @@ TEST(JpegTest, SizeComesFromTheHeaderAndPixelsFromTheFirstPainting)
     EXPECT_TRUE(rasterPixels(*paintOnce(picture)) == first);
 }
 
+// The first painting copies rows to the target while decoding, later ones
+// copy the kept pixels: on a target of any size the two agree, and only the
+// common part of picture and target is painted.
+TEST(JpegTest, FirstPaintingEqualsLaterOnesOnTargetsOfAnySize)
+{
+    const std::vector<std::uint8_t> file = fileBytes(testDataPath("jpeg/testorig.jpg"));
+    const struct {
+        std::int32_t width, height;
+    } targets[] = {{227, 149}, {100, 50}, {300, 200}, {300, 20}, {1, 1}};
+    for (const auto& size : targets) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        JpegPicture picture(file);
+        Raster first(size.width, size.height);
+        picture.paint(first);
+        ASSERT_TRUE(picture.decoded());
+        Raster later(size.width, size.height);
+        picture.paint(later);
+        EXPECT_TRUE(rasterPixels(first) == rasterPixels(later));
+        EXPECT_EQ(first.pixel(0, 0), picture.pixels()[0]);
+        if (size.width > 227)
+            EXPECT_EQ(first.pixel(size.width - 1, 0), kWhitePixel);
+    }
+}
+
 TEST(JpegTest, BadPixelDataFailsAtEveryPaintingNotAtLoad)
 {
     JpegPicture picture(withoutQuantisationTables(fileBytes(testDataPath("jpeg/testorig.jpg"))));
