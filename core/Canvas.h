@@ -74,5 +74,7 @@ private:
 // rectangle (x - 2, y - 2, x + 2, y + 2), so the point's own pixel lies in
 // the square's lower right quarter.
 void drawPointMarker(TCanvas& canvas, TPoint point);
+inline constexpr TColor kPointMarkerColor = clRed;
+TRect pointMarkerRect(TPoint point);
 
 } // namespace quorvel

@@ -43,28 +43,39 @@ public:
     template <typename Apply>
     void walk(Pixel* pixels, std::int64_t width, std::int64_t height, Apply apply) const
     {
+        walkRows(pixels, width, 0, height, apply);
+    }
+
+    // The same for the pixels in rows top <= y < bottom only: exactly those
+    // that walk would reach there.
+    template <typename Apply>
+    void walkRows(Pixel* pixels, std::int64_t width, std::int64_t top, std::int64_t bottom, Apply apply) const
+    {
         if (n_ == 0)
             return;
-        const std::int64_t majorSize = xMajor_ ? width : height;
-        const std::int64_t minorSize = xMajor_ ? height : width;
+        // The window [low, high) along each axis.
+        const std::int64_t majorLow = xMajor_ ? 0 : top;
+        const std::int64_t majorHigh = xMajor_ ? width : bottom;
+        const std::int64_t minorLow = xMajor_ ? top : 0;
+        const std::int64_t minorHigh = xMajor_ ? bottom : width;
 
-        // Steps whose major coordinate lies inside the raster.
+        // Steps whose major coordinate lies inside the window.
         std::int64_t lo = 0;
         std::int64_t hi = n_ - 1;
         if (majorStep_ > 0) {
-            lo = std::max(lo, -major0_);
-            hi = std::min(hi, majorSize - 1 - major0_);
+            lo = std::max(lo, majorLow - major0_);
+            hi = std::min(hi, majorHigh - 1 - major0_);
         } else {
-            lo = std::max(lo, major0_ - (majorSize - 1));
-            hi = std::min(hi, major0_);
+            lo = std::max(lo, major0_ - (majorHigh - 1));
+            hi = std::min(hi, major0_ - majorLow);
         }
         if (lo > hi)
             return;
 
         // k(i) never decreases, so the steps whose minor coordinate lies inside
         // form one range as well.
-        const std::int64_t kMin = minorStep_ > 0 ? -minor0_ : minor0_ - (minorSize - 1);
-        const std::int64_t kMax = minorStep_ > 0 ? minorSize - 1 - minor0_ : minor0_;
+        const std::int64_t kMin = minorStep_ > 0 ? minorLow - minor0_ : minor0_ - (minorHigh - 1);
+        const std::int64_t kMax = minorStep_ > 0 ? minorHigh - 1 - minor0_ : minor0_ - minorLow;
         // Most lines lie inside across their whole major range: checking the two
         // ends is enough then, and the searches are skipped.
         if (k(lo) < kMin)
@@ -76,9 +87,10 @@ public:
 
         // Walk the range by offsets into the pixels, with the usual error term:
         // remainder is (2 * i * minorLength + n) mod 2n.
-        const Int128 numerator = Int128{2} * lo * minorLength_ + n_;
-        const std::int64_t k = static_cast<std::int64_t>(numerator / (Int128{2} * n_));
-        std::int64_t remainder = static_cast<std::int64_t>(numerator % (Int128{2} * n_));
+        std::int64_t k = 0;
+        std::int64_t remainder = n_;
+        if (lo > 0)
+            divide(lo, k, remainder);
         const std::int64_t major = major0_ + majorStep_ * lo;
         const std::int64_t minor = minor0_ + minorStep_ * k;
         std::int64_t offset = xMajor_ ? minor * width + major : major * width + minor;
@@ -101,9 +113,31 @@ public:
     }
 
 private:
+    // Lines shorter than this (all but those to far coordinates) keep
+    // 2 * i * minorLength + n within 64 bits, where division is much cheaper.
+    static constexpr std::int64_t kShortLine = std::int64_t{1} << 30;
+
     std::int64_t k(std::int64_t i) const
     {
+        if (i == 0)
+            return 0; // n / 2n
+        if (n_ < kShortLine)
+            return (2 * i * minorLength_ + n_) / (2 * n_);
         return static_cast<std::int64_t>((Int128{2} * i * minorLength_ + n_) / (Int128{2} * n_));
+    }
+
+    // k(i), and the remainder (2 * i * minorLength + n) mod 2n.
+    void divide(std::int64_t i, std::int64_t& quotient, std::int64_t& remainder) const
+    {
+        if (n_ < kShortLine) {
+            const std::int64_t numerator = 2 * i * minorLength_ + n_;
+            quotient = numerator / (2 * n_);
+            remainder = numerator % (2 * n_);
+            return;
+        }
+        const Int128 numerator = Int128{2} * i * minorLength_ + n_;
+        quotient = static_cast<std::int64_t>(numerator / (Int128{2} * n_));
+        remainder = static_cast<std::int64_t>(numerator % (Int128{2} * n_));
     }
 
     // The first step in [lo, hi] with k >= target, or hi + 1.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quorvel {
@@ -12,5 +13,8 @@ namespace quorvel {
 // bits; hexadecimal ones in 32 bits, taken as signed (FFFFFFFF is -1).
 // Fails with "'<text>' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
+
+// The same rule without the failure: nothing when text is not an integer.
+std::optional<std::int32_t> parseInteger(std::string_view text) noexcept;
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace quorvel {
 
@@ -16,5 +17,8 @@ struct TPoint {
 // characters 3 to 12 of the label (the "X=" and "Y=" are skipped unread) by the
 // integer rule. A missing child fails with "List index out of bounds (0)".
 TPoint readPoint(const TreeNode& pointNode);
+
+// The same reading without the failure: nothing where readPoint would fail.
+std::optional<TPoint> tryReadPoint(const TreeNode& pointNode) noexcept;
 
 } // namespace quorvel

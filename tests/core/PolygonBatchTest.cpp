@@ -1,0 +1,140 @@
+// Drawing gathered polygons band by band against drawing them one after
+// another on the canvas: the two must agree on every pixel, whatever the
+// bands, overlaps, far coordinates or point counts.
+#include "core/PolygonBatch.h"
+
+#include "core/Canvas.h"
+#include "core/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using Polygons = std::vector<std::vector<TPoint>>;
+
+// Deterministic numbers for the scenes.
+struct Numbers {
+    std::uint32_t state;
+    std::int32_t below(std::int32_t range)
+    {
+        state = state * 1664525u + 1013904223u;
+        return std::int32_t((state >> 8) % std::uint32_t(range));
+    }
+};
+
+// Polygons of 0 to 7 points, mostly over a width x height picture and around
+// its edges, some reaching to the ends of the coordinate range.
+Polygons randomScene(std::uint32_t seed, std::int32_t width, std::int32_t height, int count)
+{
+    Numbers numbers{seed};
+    Polygons polygons;
+    for (int i = 0; i < count; ++i) {
+        std::vector<TPoint> points;
+        const int size = numbers.below(8);
+        const std::int32_t x0 = numbers.below(width + 12) - 6, y0 = numbers.below(height + 12) - 6;
+        for (int j = 0; j < size; ++j) {
+            TPoint point{x0 + numbers.below(31) - 15, y0 + numbers.below(31) - 15};
+            if (numbers.below(20) == 0)
+                point = {numbers.below(2) == 0 ? INT32_MIN : INT32_MAX, numbers.below(height)};
+            if (numbers.below(20) == 0)
+                point.Y = numbers.below(2) == 0 ? INT32_MIN : INT32_MAX;
+            points.push_back(point);
+        }
+        polygons.push_back(points);
+    }
+    return polygons;
+}
+
+// A picture with something in every pixel, so that inversions show.
+void paintPattern(Raster& raster)
+{
+    for (std::int32_t y = 0; y < raster.height(); ++y)
+        for (std::int32_t x = 0; x < raster.width(); ++x)
+            raster.scanLine(y)[x] = pixelFromRgb(std::uint8_t(x * 7), std::uint8_t(y * 5), std::uint8_t(x ^ y));
+}
+
+// The reference: each polygon's outline inverted on the canvas, then its markers.
+void drawOneByOne(Raster& raster, const Polygons& polygons)
+{
+    TCanvas& canvas = raster.canvas();
+    for (const std::vector<TPoint>& points : polygons) {
+        canvas.Pen.Mode = TPenMode::pmNot;
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        canvas.Polygon(points);
+        for (const TPoint& point : points)
+            drawPointMarker(canvas, point);
+    }
+}
+
+std::vector<Pixel> pixelsOf(const Raster& raster)
+{
+    return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
+}
+
+TEST(PolygonBatchTest, DrawsBandByBandExactlyAsOneByOne)
+{
+    const struct {
+        std::int32_t width, height;
+        int polygons;
+    } pictures[] = {{40, 30, 60}, {17, 53, 80}, {64, 9, 40}, {1, 25, 10}, {25, 1, 10}};
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        for (const auto& picture : pictures) {
+            const Polygons polygons = randomScene(seed, picture.width, picture.height, picture.polygons);
+            Raster expected(picture.width, picture.height);
+            paintPattern(expected);
+            drawOneByOne(expected, polygons);
+
+            PolygonBatch batch;
+            for (const std::vector<TPoint>& points : polygons)
+                batch.add(points);
+            ASSERT_EQ(batch.size(), polygons.size());
+            for (const std::int32_t rowsPerBand : {1, 2, 3, 7, 0}) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(picture.width) + " x "
+                             + std::to_string(picture.height) + ", bands of " + std::to_string(rowsPerBand));
+                Raster banded(picture.width, picture.height);
+                paintPattern(banded);
+                batch.draw(banded, rowsPerBand);
+                EXPECT_TRUE(pixelsOf(banded) == pixelsOf(expected));
+            }
+        }
+    }
+}
+
+// Outlines that cross each other, markers drawn over outlines and outlines
+// over markers of earlier polygons: the order of changes to each pixel counts.
+TEST(PolygonBatchTest, KeepsTheOrderOfPolygonsWithinEachBand)
+{
+    const Polygons polygons = {{{2, 2}, {20, 2}, {20, 14}, {2, 14}},
+                               {{2, 2}, {20, 2}, {20, 14}, {2, 14}},
+                               {{0, 8}, {22, 8}},
+                               {{11, 0}, {11, 15}, {3, 15}},
+                               {{5, 5}}};
+    Raster expected(24, 16);
+    paintPattern(expected);
+    drawOneByOne(expected, polygons);
+    PolygonBatch batch;
+    for (const std::vector<TPoint>& points : polygons)
+        batch.add(points);
+    for (const std::int32_t rowsPerBand : {1, 4, 5, 16}) {
+        Raster banded(24, 16);
+        paintPattern(banded);
+        batch.draw(banded, rowsPerBand);
+        EXPECT_TRUE(pixelsOf(banded) == pixelsOf(expected)) << "bands of " << rowsPerBand;
+    }
+}
+
+TEST(PolygonBatchTest, BandsHoldAboutHalfAMegabyte)
+{
+    EXPECT_EQ(PolygonBatch::bandRows(4000), 32);
+    EXPECT_EQ(PolygonBatch::bandRows(1), 131072);
+    EXPECT_EQ(PolygonBatch::bandRows(200000), 1);
+}
+
+} // namespace
+} // namespace quorvel
