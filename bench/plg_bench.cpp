@@ -6,7 +6,10 @@
 //   Redraw_scattered the redraw of 100,000 polygons, 1,000,000 points, over 4000 x 3000,
 //                    the polygons stored in no order of place
 //   Redraw_inRows    the same with the polygons stored row by row over the picture
-//   Redraw_baseline  a bare restore of that picture
+//   Redraw_baseline  a bare restore of that picture, which paints onto a new raster
+//   RedrawOverJpeg_scattered, RedrawOverJpeg_baseline
+//                    the same over a picture that restores as a decoded JPEG
+//                    does, by a copy over the raster already shown
 //   PlgMemory        peak and kept memory of a load, per node, and the time of that
 //                    first load, in a fresh process (this program run with --peak FILE)
 #include "core/Editor.h"
@@ -194,10 +197,13 @@ public:
     void closeMainWindow() override {}
 };
 
-// A decoded photograph: painting it copies its pixels.
+// A photograph: painting it copies its pixels. Like a bitmap, it paints onto
+// a new raster at each restore; asDecodedJpeg makes it behave as a decoded
+// JPEG instead, whose restore copies its kept pixels over the raster already
+// shown: the cheapest restore there is, and so the hardest baseline.
 class PhotoPicture : public Graphic {
 public:
-    PhotoPicture() : pixels_(4000, 3000)
+    explicit PhotoPicture(bool asDecodedJpeg) : pixels_(4000, 3000), asDecodedJpeg_(asDecodedJpeg)
     {
         for (std::int32_t y = 0; y < 3000; ++y)
             for (std::int32_t x = 0; x < 4000; ++x)
@@ -206,42 +212,60 @@ public:
     std::int32_t width() override { return 4000; }
     std::int32_t height() override { return 3000; }
     void paint(Raster& target) override { std::memcpy(target.pixels(), pixels_.pixels(), pixels_.byteCount()); }
+    bool paintIsPlainCopy() override { return asDecodedJpeg_; }
+    bool paintCoversEveryPixel() override { return asDecodedJpeg_; }
 
 private:
     Raster pixels_;
+    bool asDecodedJpeg_;
 };
+
+enum class Picture { Bitmap, DecodedJpeg };
 
 struct RedrawScene {
     QuietView view;
     PolygonTree tree;
     Editor editor{view, tree};
-    explicit RedrawScene(Layout layout)
+    RedrawScene(Layout layout, Picture picture)
     {
-        editor.SourcePicture.assign(std::make_unique<PhotoPicture>());
+        editor.SourcePicture.assign(std::make_unique<PhotoPicture>(picture == Picture::DecodedJpeg));
+        editor.pictureRestore();
         addPolygons(tree, 100000, layout);
     }
 };
 
-RedrawScene& redrawScene(Layout layout)
+RedrawScene& redrawScene(Layout layout, Picture picture = Picture::Bitmap)
 {
-    static RedrawScene scattered(Layout::Scattered);
-    static RedrawScene inRows(Layout::InRows);
+    static RedrawScene scattered(Layout::Scattered, Picture::Bitmap);
+    static RedrawScene inRows(Layout::InRows, Picture::Bitmap);
+    static RedrawScene overJpeg(Layout::Scattered, Picture::DecodedJpeg);
+    if (picture == Picture::DecodedJpeg)
+        return overJpeg;
     return layout == Layout::Scattered ? scattered : inRows;
 }
 
-void measureRedraw(benchmark::State& state, Layout layout)
+void measureRedraw(benchmark::State& state, RedrawScene& scene)
 {
-    RedrawScene& scene = redrawScene(layout);
     for (auto _ : state)
         scene.editor.btnRefreshClick();
 }
 
-void Redraw_scattered(benchmark::State& state) { measureRedraw(state, Layout::Scattered); }
-void Redraw_inRows(benchmark::State& state) { measureRedraw(state, Layout::InRows); }
-
+void Redraw_scattered(benchmark::State& state) { measureRedraw(state, redrawScene(Layout::Scattered)); }
+void Redraw_inRows(benchmark::State& state) { measureRedraw(state, redrawScene(Layout::InRows)); }
 void Redraw_baseline(benchmark::State& state)
 {
     RedrawScene& scene = redrawScene(Layout::Scattered);
+    for (auto _ : state)
+        scene.editor.pictureRestore();
+}
+
+void RedrawOverJpeg_scattered(benchmark::State& state)
+{
+    measureRedraw(state, redrawScene(Layout::Scattered, Picture::DecodedJpeg));
+}
+void RedrawOverJpeg_baseline(benchmark::State& state)
+{
+    RedrawScene& scene = redrawScene(Layout::Scattered, Picture::DecodedJpeg);
     for (auto _ : state)
         scene.editor.pictureRestore();
 }
@@ -311,6 +335,8 @@ BENCHMARK(PlgSave_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Redraw_scattered)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Redraw_inRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Redraw_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RedrawOverJpeg_scattered)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RedrawOverJpeg_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
