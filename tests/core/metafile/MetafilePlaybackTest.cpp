@@ -27,7 +27,7 @@ enum : std::uint32_t {
     EmrSetBkMode = 18, EmrSetRop2 = 20, EmrSetTextAlign = 22, EmrSetBkColor = 25, EmrMoveToEx = 27,
     EmrIntersectClipRect = 30, EmrSaveDc = 33, EmrRestoreDc = 34, EmrSetWorldTransform = 35, EmrSelectObject = 37,
     EmrCreatePen = 38, EmrCreateBrushIndirect = 39, EmrEllipse = 42, EmrRectangle = 43, EmrLineTo = 54,
-    EmrBeginPath = 59, EmrEndPath = 60, EmrCloseFigure = 61, EmrFillPath = 62, EmrBitBlt = 76,
+    EmrBeginPath = 59, EmrEndPath = 60, EmrCloseFigure = 61, EmrFillPath = 62, EmrSelectClipPath = 67, EmrBitBlt = 76,
     EmrStretchDiBits = 81, EmrExtCreateFont = 82, EmrExtTextOutW = 84,
 };
 constexpr std::int32_t kNullPen = std::int32_t(0x80000008u);
@@ -142,6 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
                        return line(b, 0, 3, 8, 3).finish();
                    },
                    rows({{1, "KKK......."}, {3, "KKKKKKKK.."}})},
+        PictureRow{"a clip path reaching millions of pixels out clips as its part over the picture",
+                   [] {
+                       EmfBuilder b;
+                       b.record(EmrBeginPath, {});
+                       b.record(EmrMoveToEx, {2, -3000000}).record(EmrLineTo, {6, -3000000});
+                       b.record(EmrLineTo, {6, 3000000}).record(EmrLineTo, {2, 5000000});
+                       b.record(EmrCloseFigure, {}).record(EmrEndPath, {}).record(EmrSelectClipPath, {5});
+                       return line(b, 0, 1, 9, 1).finish();
+                   },
+                   rows({{1, "..KKKK...."}})},
         PictureRow{"an anisotropic window half the viewport doubles",
                    [] {
                        EmfBuilder b;
