@@ -69,11 +69,21 @@ QVariant PolygonTreeModel::data(const QModelIndex& index, int role) const
     if (node == nullptr)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::EditRole:
-    // The view shows the tooltip only where the label does not fit.
-    case Qt::ToolTipRole:
         return labelText(*node);
+    case Qt::DisplayRole:
+    // The view shows the tooltip only where the label does not fit.
+    case Qt::ToolTipRole: {
+        // Laying out text costs the view time in its length at every repaint
+        // (a second for a million characters), so a label from a file with
+        // endless lines is shown cut; editing it still gives all of it.
+        QString text = labelText(*node);
+        if (text.size() > kLongestShownLabel) {
+            text.truncate(kLongestShownLabel);
+            text += QChar(0x2026); // …
+        }
+        return text;
+    }
     default:
         return {};
     }

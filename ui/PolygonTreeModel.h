@@ -36,6 +36,8 @@ public:
     QModelIndex indexOf(const TreeNode* node) const;
 
     static QString labelText(const TreeNode& node);
+    // The most characters of a label the view shows; longer ones end in "…".
+    static constexpr qsizetype kLongestShownLabel = 1024;
 
 private:
     void aboutToInsert(const TreeNode* parent, int row) override;

@@ -36,6 +36,7 @@ private slots:
     void persistentIndexesFollowRemovalsAndResets();
     void labelsAreWindows1252Text_data();
     void labelsAreWindows1252Text();
+    void longLabelsAreShownCutButEditedWhole();
 };
 
 // The tester checks the model's answers after every signal; the changes are
@@ -174,6 +175,21 @@ void TreeModelTest::labelsAreWindows1252Text()
     tree.setLabel(node, "something else");
     QVERIFY(model.setData(model.index(0, 0), typed));
     QCOMPARE(QByteArray(node->label().data(), qsizetype(node->label().size())), bytes);
+}
+
+// A line of a million bytes is one label; the view lays out only its start.
+void TreeModelTest::longLabelsAreShownCutButEditedWhole()
+{
+    PolygonTree tree;
+    const std::string longLabel(1000000, 'x');
+    tree.appendTopLevel(longLabel);
+    tree.appendTopLevel(std::string(PolygonTreeModel::kLongestShownLabel, 'y'));
+    PolygonTreeModel model(tree);
+    const QString shown = model.data(model.index(0, 0)).toString();
+    QCOMPARE(shown, QString(PolygonTreeModel::kLongestShownLabel, QChar('x')) + QChar(0x2026));
+    QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), shown);
+    QCOMPARE(model.data(model.index(0, 0), Qt::EditRole).toString().size(), qsizetype(longLabel.size()));
+    QCOMPARE(model.data(model.index(1, 0)).toString(), QString(PolygonTreeModel::kLongestShownLabel, QChar('y')));
 }
 
 } // namespace quorvel
