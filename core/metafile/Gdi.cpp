@@ -1,6 +1,7 @@
 #include "core/metafile/Gdi.h"
 
 #include "core/Raster.h"
+#include "core/metafile/FigureClipping.h"
 
 #include <QPainterPathStroker>
 #include <QPolygon>
@@ -35,42 +36,17 @@ int clampToInt(std::int64_t v)
     return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30));
 }
 
-// One half-plane step of clipping a closed polygon: the part on the kept side
-// of x = limit (or y = limit), with the cut edges joined along that line.
-// Points inside keep their winding number, and so their fill by either rule.
-std::vector<QPointF> clipAgainst(const std::vector<QPointF>& points, bool vertical, double limit, bool keepBelow)
-{
-    std::vector<QPointF> out;
-    const auto coordinate = [vertical](QPointF p) { return vertical ? p.x() : p.y(); };
-    const auto inside = [&](QPointF p) { return keepBelow ? coordinate(p) <= limit : coordinate(p) >= limit; };
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const QPointF a = points[i];
-        const QPointF b = points[(i + 1) % points.size()];
-        if (inside(a))
-            out.push_back(a);
-        if (inside(a) != inside(b)) {
-            const double t = (limit - coordinate(a)) / (coordinate(b) - coordinate(a));
-            const QPointF cut = a + (b - a) * t;
-            out.push_back(vertical ? QPointF(limit, cut.y()) : QPointF(cut.x(), limit));
-        }
-    }
-    return out;
-}
-
-// The region a polygon of raster points fills, seen within bounds. QRegion's
+// The region a polygon of raster points fills, seen within the picture. QRegion's
 // own scan conversion goes wrong (and leaks) on coordinates millions of pixels
-// out, so the polygon is first clipped to a margin around the bounds, in
-// floating point, and only then rounded.
-QRegion polygonRegion(std::vector<QPointF> points, Qt::FillRule rule, const QRect& bounds)
+// out, so the polygon is first clipped to a margin around the width x height
+// picture, in floating point, and only then rounded.
+QRegion polygonRegion(std::vector<QPointF> points, Qt::FillRule rule, int width, int height)
 {
     constexpr double kMargin = 16;
     for (const QPointF& p : points)
         if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
             return {};
-    points = clipAgainst(points, true, bounds.left() - kMargin, false);
-    points = clipAgainst(points, true, bounds.right() + 1 + kMargin, true);
-    points = clipAgainst(points, false, bounds.top() - kMargin, false);
-    points = clipAgainst(points, false, bounds.bottom() + 1 + kMargin, true);
+    points = clipPolygon(std::move(points), -kMargin, width + kMargin, height + kMargin);
     if (points.size() < 3)
         return {};
     QPolygon polygon;
@@ -747,13 +723,12 @@ void Gdi::selectClipPath(std::int32_t mode)
     if (pathOpen_)
         return;
     QRegion region;
-    const QRect bounds(0, 0, painter_.width(), painter_.height());
     for (const Figure& figure : path_) {
         std::vector<QPointF> points;
         for (QPointF p : figure.points)
             if (std::isfinite(p.x()) && std::isfinite(p.y()))
                 points.push_back(p);
-        const QRegion part = polygonRegion(std::move(points), Qt::OddEvenFill, bounds);
+        const QRegion part = polygonRegion(std::move(points), Qt::OddEvenFill, painter_.width(), painter_.height());
         region = state_.polyFillMode == FillMode::Winding ? region.united(part) : region.xored(part);
     }
     combineClip(region, mode);
@@ -780,7 +755,7 @@ QRegion Gdi::rasterRegion(const LogicalBox& box)
     for (QPointF p : {QPointF(box.left, box.top), QPointF(box.right, box.top), QPointF(box.right, box.bottom),
                       QPointF(box.left, box.bottom)})
         corners.push_back(t.map(p));
-    return polygonRegion(std::move(corners), Qt::OddEvenFill, QRect(0, 0, painter_.width(), painter_.height()));
+    return polygonRegion(std::move(corners), Qt::OddEvenFill, painter_.width(), painter_.height());
 }
 
 void Gdi::combineClip(const QRegion& region, std::int32_t mode)
