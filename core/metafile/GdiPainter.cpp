@@ -118,6 +118,36 @@ QPainterPath painterPath(const Figures& figures, Qt::FillRule rule)
     return path;
 }
 
+namespace {
+
+// The path GDI fills for figures: its vertices on whole device pixels, and
+// each pixel filled when its centre lies inside. Qt's centres lie half a pixel
+// further on than GDI's, hence the shift. Outlines drawn with one-pixel lines
+// from the same rounded vertices then frame the fill, never leaving a filled
+// pixel outside them.
+QPainterPath gdiFillPath(const Figures& figures, Qt::FillRule rule)
+{
+    // A shade under half a pixel, so that a centre on a left or top edge is
+    // inside and one on a right or bottom edge is not, as in GDI.
+    constexpr double kShift = 0.5 - 1.0 / 64;
+    const auto place = [](QPointF p) {
+        return QPointF(std::floor(p.x() + 0.5) + kShift, std::floor(p.y() + 0.5) + kShift);
+    };
+    QPainterPath path;
+    path.setFillRule(rule);
+    for (const Figure& figure : figures) {
+        if (figure.points.size() < 2)
+            continue;
+        path.moveTo(place(figure.points[0]));
+        for (std::size_t i = 1; i < figure.points.size(); ++i)
+            path.lineTo(place(figure.points[i]));
+        path.closeSubpath();
+    }
+    return path;
+}
+
+} // namespace
+
 GdiPainter::GdiPainter(Raster& raster) : raster_(raster)
 {
     // The image needs its row length in an int; a raster too wide for that
@@ -220,7 +250,7 @@ void GdiPainter::fill(const Figures& figures, const GdiBrush& brush, const DcSta
         safe.push_back({far ? clipPolygon(figure.points, -kMargin, highX, highY) : figure.points, true});
     }
     const QPainterPath path =
-        painterPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+        gdiFillPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
     if (path.isEmpty())
         return;
     applyClip(state);

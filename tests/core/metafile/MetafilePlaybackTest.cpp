@@ -325,6 +325,43 @@ Ink inkOf(const std::vector<std::uint8_t>& bytes, std::int32_t width, std::int32
     return ink;
 }
 
+// GDI fills a polygon and outlines it from the same whole-pixel corners, so
+// on every row the outline is the outermost ink: no filled pixel pokes out,
+// whatever the slopes, as long as the corners map to fractions of pixels.
+TEST(MetafileFillTest, OutlineFramesTheFillOfAPolygon)
+{
+    EmfBuilder b(4000, 4000);
+    // Logical units of a third of a pixel, so that corners fall between pixels.
+    b.record(EmrSetMapMode, {8}).record(EmrSetWindowExtEx, {3, 3}).record(EmrSetViewportExtEx, {1, 1});
+    redBrush(b);
+    const std::vector<std::pair<std::int32_t, std::int32_t>> corners = {
+        {61, 4}, {104, 20}, {116, 55}, {100, 101}, {58, 116}, {17, 98}, {5, 52}, {22, 17}};
+    std::vector<std::int32_t> params = {0, 0, 120, 120, std::int32_t(corners.size())};
+    for (const auto& [x, y] : corners) {
+        params.push_back(x);
+        params.push_back(y);
+    }
+    Bytes polygon;
+    for (std::int32_t p : params)
+        polygon.i32(p);
+    b.raw(3, polygon.data); // EMR_POLYGON
+    const std::string picture = play(b.finish(), 41, 41);
+    std::size_t rowStart = 0;
+    int rowsWithInk = 0;
+    while (rowStart < picture.size()) {
+        const std::size_t rowEnd = picture.find('\n', rowStart);
+        const std::string row = picture.substr(rowStart, rowEnd - rowStart);
+        rowStart = rowEnd + 1;
+        const std::size_t first = row.find_first_not_of('.');
+        if (first == std::string::npos)
+            continue;
+        ++rowsWithInk;
+        EXPECT_EQ(row[first], 'K') << row;
+        EXPECT_EQ(row[row.find_last_not_of('.')], 'K') << row;
+    }
+    EXPECT_GT(rowsWithInk, 30);
+}
+
 TEST(MetafileTextTest, BaselineTextSitsOnItsReferencePoint)
 {
     EmfBuilder b(8000, 4000);
