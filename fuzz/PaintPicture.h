@@ -2,8 +2,12 @@
 
 #include "core/Graphic.h"
 #include "core/Raster.h"
+#include "core/metafile/MetafileHeader.h"
+#include "core/metafile/Playback.h"
+#include "core/picture/PictureReaders.h"
 #include "store/Failure.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,6 +32,25 @@ void readAndPaint(Reader reader, const std::uint8_t* data, std::size_t size)
         raster.canvas().Draw(0, 0, picture.get());
         // A second painting must work from what the first one kept.
         raster.canvas().Draw(0, 0, picture.get());
+    } catch (const Failure&) {
+    }
+}
+
+// Reads a metafile as the program does, then plays it twice into a raster of
+// at most 512 x 512 pixels: the frame is stretched over whatever raster it
+// gets, so every record still plays, at a scale that keeps each run quick
+// (clipping and fills cost time in the raster's size, the more so under the
+// sanitizers).
+inline void readAndPlayMetafile(const std::uint8_t* data, std::size_t size)
+{
+    constexpr std::int32_t kMaxFuzzSide = 512;
+    try {
+        std::vector<std::uint8_t> bytes(data, data + size);
+        const std::unique_ptr<Graphic> picture = readMetafile(bytes);
+        const MetafileHeader header = readMetafileHeader(ByteView(bytes));
+        Raster raster(std::min(header.width, kMaxFuzzSide), std::min(header.height, kMaxFuzzSide));
+        for (int painting = 0; painting < 2; ++painting)
+            playMetafile(ByteView(bytes), header, raster);
     } catch (const Failure&) {
     }
 }

@@ -1,4 +1,4 @@
-// The metafile reader on enhanced-metafile-like bytes (seeds are EMF files), then the first and a second painting.
+// The metafile reader on enhanced-metafile-like bytes (seeds are EMF files), then two plays into a raster of at most 512 x 512.
 #include "core/picture/PictureReaders.h"
 #include "PaintPicture.h"
 
@@ -7,6 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    quorvel::readAndPaint(quorvel::readMetafile, data, size);
+    quorvel::readAndPlayMetafile(data, size);
     return 0;
 }

@@ -178,10 +178,17 @@ QRegion GdiPainter::paintableRegion(const DcState& state) const
 
 void GdiPainter::applyClip(const DcState& state)
 {
+    // A new clip region makes the painter rebuild its clip data, at a cost in
+    // the raster's height; most records keep the clip of the one before.
+    if (clipKnown_ && clipOn_ == state.clipped && (!state.clipped || clip_ == state.clip))
+        return;
     if (state.clipped)
         painter_.setClipRegion(state.clip);
     else
         painter_.setClipping(false);
+    clipKnown_ = true;
+    clipOn_ = state.clipped;
+    clip_ = state.clip;
 }
 
 void GdiPainter::setCompositionFor(std::int32_t rop2)
@@ -377,6 +384,7 @@ void GdiPainter::fillRegion(const QRegion& region, const GdiBrush& brush, const 
     if (!painting_ || brush.style == BrushStyle::Null || region.isEmpty())
         return;
     painter_.setClipRegion(paintableRegion(state).intersected(region));
+    clipKnown_ = false;
     setCompositionFor(state.rop2);
     painter_.fillRect(region.boundingRect(), qtBrush(brush, state));
 }

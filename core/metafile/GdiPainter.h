@@ -54,6 +54,10 @@ private:
     QImage image_;
     QPainter painter_;
     bool painting_ = false;
+    // The clip last given to the painter, when known.
+    bool clipKnown_ = false;
+    bool clipOn_ = false;
+    QRegion clip_;
 };
 
 // The painter's path of figures in raster pixels. GDI and the painter's
