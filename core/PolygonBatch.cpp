@@ -6,6 +6,8 @@
 #include "core/Raster.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 namespace quorvel {
 
@@ -83,12 +85,33 @@ void PolygonBatch::draw(Raster& raster, std::int32_t rowsPerBand) const
         for (std::size_t band = bandRange[i].first; band <= bandRange[i].second; ++band)
             polygonsOfBands[filled[band]++] = i;
 
-    for (std::size_t band = 0; band < bands; ++band) {
-        const std::int64_t top = std::int64_t(band) * rows;
-        const std::int64_t bottom = std::min(top + rows, height);
-        for (std::size_t at = firstOfBand[band]; at < firstOfBand[band + 1]; ++at)
-            drawPolygon(raster, polygonsOfBands[at], top, bottom);
+    const auto drawBands = [&](std::size_t first, std::size_t last) {
+        for (std::size_t band = first; band < last; ++band) {
+            const std::int64_t top = std::int64_t(band) * rows;
+            const std::int64_t bottom = std::min(top + rows, height);
+            for (std::size_t at = firstOfBand[band]; at < firstOfBand[band + 1]; ++at)
+                drawPolygon(raster, polygonsOfBands[at], top, bottom);
+        }
+    };
+    // Bands share no pixel, so a second core can take the lower half of the
+    // work; small redraws are not worth a thread.
+    constexpr std::size_t kWorkForTwoThreads = 20000;
+    const std::size_t work = firstOfBand[bands];
+    if (work < kWorkForTwoThreads || std::thread::hardware_concurrency() < 2) {
+        drawBands(0, bands);
+        return;
     }
+    const std::size_t split = static_cast<std::size_t>(
+        std::lower_bound(firstOfBand.begin(), firstOfBand.end(), work / 2) - firstOfBand.begin());
+    std::thread lower;
+    try {
+        lower = std::thread(drawBands, split, bands);
+    } catch (const std::system_error&) {
+        drawBands(0, bands); // no thread to be had: all of it here
+        return;
+    }
+    drawBands(0, split);
+    lower.join();
 }
 
 // One polygon, clipped to the rows top <= y < bottom, as the canvas draws it:

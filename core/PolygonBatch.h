@@ -20,7 +20,8 @@ class Raster;
 // enough to stay in the cache, and each band gets, in their order, the
 // polygons that reach into it, clipped to its rows. A pixel lies in one band
 // only and sees the same changes in the same order, so the result is
-// exactly that of drawing the polygons one after another.
+// exactly that of drawing the polygons one after another. For the same reason
+// two threads can draw a large batch, each its own bands.
 class PolygonBatch {
 public:
     void add(std::span<const TPoint> points);

@@ -106,6 +106,24 @@ TEST(PolygonBatchTest, DrawsBandByBandExactlyAsOneByOne)
     }
 }
 
+// Enough polygons for the batch to draw with two threads, each its own bands.
+TEST(PolygonBatchTest, LargeBatchesDrawnByTwoThreadsMatchToo)
+{
+    const Polygons polygons = randomScene(99, 300, 900, 30000);
+    Raster expected(300, 900);
+    paintPattern(expected);
+    drawOneByOne(expected, polygons);
+    PolygonBatch batch;
+    for (const std::vector<TPoint>& points : polygons)
+        batch.add(points);
+    for (const std::int32_t rowsPerBand : {5, 0}) {
+        Raster banded(300, 900);
+        paintPattern(banded);
+        batch.draw(banded, rowsPerBand);
+        EXPECT_TRUE(pixelsOf(banded) == pixelsOf(expected)) << "bands of " << rowsPerBand;
+    }
+}
+
 // Outlines that cross each other, markers drawn over outlines and outlines
 // over markers of earlier polygons: the order of changes to each pixel counts.
 TEST(PolygonBatchTest, KeepsTheOrderOfPolygonsWithinEachBand)
