@@ -277,8 +277,9 @@ TEST(JpegTest, FirstPaintingEqualsLaterOnesOnTargetsOfAnySize)
         picture.paint(later);
         EXPECT_TRUE(rasterPixels(first) == rasterPixels(later));
         EXPECT_EQ(first.pixel(0, 0), picture.pixels()[0]);
-        if (size.width > 227)
+        if (size.width > 227) {
             EXPECT_EQ(first.pixel(size.width - 1, 0), kWhitePixel);
+        }
     }
 }
 
