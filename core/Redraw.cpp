@@ -31,7 +31,7 @@ std::span<const TPoint> readPolygon(const TreeNode& polygon, PointBuffer& buffer
 }
 
 // The same reading without the failure: nothing where readPolygon would fail.
-std::optional<std::span<const TPoint>> readPolygonAhead(const TreeNode& polygon, PointBuffer& buffer) noexcept
+std::optional<std::span<const TPoint>> tryReadPolygon(const TreeNode& polygon, PointBuffer& buffer) noexcept
 {
     const int count = polygon.childCount();
     if (count > EditorState::kSlots)
@@ -78,7 +78,7 @@ void Editor::btnRefreshClick()
     PointBuffer buffer{};
     int faulty = polygons->childCount();
     for (int i = 0; i < polygons->childCount(); ++i) {
-        const std::optional<std::span<const TPoint>> points = readPolygonAhead(*polygons->child(i), buffer);
+        const std::optional<std::span<const TPoint>> points = tryReadPolygon(*polygons->child(i), buffer);
         if (!points) {
             faulty = i;
             break;
