@@ -53,9 +53,10 @@ int PolygonTreeModel::columnCount(const QModelIndex& /*parent*/) const { return 
 
 bool PolygonTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
-QString PolygonTreeModel::labelText(const TreeNode& node)
+QString PolygonTreeModel::labelText(const TreeNode& node) { return textOfLabelBytes(node.label()); }
+
+QString PolygonTreeModel::textOfLabelBytes(std::string_view bytes)
 {
-    const std::string_view bytes = node.label();
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char byte : bytes)
@@ -77,12 +78,11 @@ QVariant PolygonTreeModel::data(const QModelIndex& index, int role) const
         // Laying out text costs the view time in its length at every repaint
         // (a second for a million characters), so a label from a file with
         // endless lines is shown cut; editing it still gives all of it.
-        QString text = labelText(*node);
-        if (text.size() > kLongestShownLabel) {
-            text.truncate(kLongestShownLabel);
-            text += QChar(0x2026); // …
-        }
-        return text;
+        // One byte is one character, so only the bytes shown are turned into text.
+        const std::string_view bytes = node->label();
+        if (bytes.size() <= std::size_t(kLongestShownLabel))
+            return textOfLabelBytes(bytes);
+        return textOfLabelBytes(bytes.substr(0, std::size_t(kLongestShownLabel))) + QChar(0x2026); // …
     }
     default:
         return {};

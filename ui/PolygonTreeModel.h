@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModel>
 
+#include <string_view>
+
 namespace quorvel {
 
 // The polygon tree as an item model: one column, an index per node whose
@@ -36,6 +38,8 @@ public:
     QModelIndex indexOf(const TreeNode* node) const;
 
     static QString labelText(const TreeNode& node);
+    // Label bytes as text, a character for each byte by Windows-1252.
+    static QString textOfLabelBytes(std::string_view bytes);
     // The most characters of a label the view shows; longer ones end in "…".
     static constexpr qsizetype kLongestShownLabel = 1024;
 
