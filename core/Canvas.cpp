@@ -79,12 +79,6 @@ void TCanvas::line(TPoint from, TPoint to)
     }
 }
 
-TRect pointMarkerRect(TPoint point)
-{
-    return {std::int64_t{point.X} - 2, std::int64_t{point.Y} - 2, std::int64_t{point.X} + 2,
-            std::int64_t{point.Y} + 2};
-}
-
 void drawPointMarker(TCanvas& canvas, TPoint point)
 {
     canvas.Brush.Color = kPointMarkerColor;

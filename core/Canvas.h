@@ -75,6 +75,10 @@ private:
 // the square's lower right quarter.
 void drawPointMarker(TCanvas& canvas, TPoint point);
 inline constexpr TColor kPointMarkerColor = clRed;
-TRect pointMarkerRect(TPoint point);
+inline TRect pointMarkerRect(TPoint point)
+{
+    return {std::int64_t{point.X} - 2, std::int64_t{point.Y} - 2, std::int64_t{point.X} + 2,
+            std::int64_t{point.Y} + 2};
+}
 
 } // namespace quorvel

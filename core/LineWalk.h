@@ -73,17 +73,21 @@ public:
             return;
 
         // k(i) never decreases, so the steps whose minor coordinate lies inside
-        // form one range as well.
-        const std::int64_t kMin = minorStep_ > 0 ? minorLow - minor0_ : minor0_ - (minorHigh - 1);
-        const std::int64_t kMax = minorStep_ > 0 ? minorHigh - 1 - minor0_ : minor0_ - minorLow;
-        // Most lines lie inside across their whole major range: checking the two
-        // ends is enough then, and the searches are skipped.
-        if (k(lo) < kMin)
-            lo = firstStepWithK(lo, hi, kMin);
-        if (lo <= hi && k(hi) > kMax)
-            hi = lastStepWithK(lo, hi, kMax);
-        if (lo > hi)
-            return;
+        // form one range as well. Most lines lie inside across their whole
+        // minor range, and then every step is inside; otherwise checking the
+        // two ends is enough for most, and the searches are skipped.
+        const std::int64_t minorEnd = minor0_ + minorStep_ * minorLength_;
+        const bool minorInside = std::min(minor0_, minorEnd) >= minorLow && std::max(minor0_, minorEnd) < minorHigh;
+        if (!minorInside) {
+            const std::int64_t kMin = minorStep_ > 0 ? minorLow - minor0_ : minor0_ - (minorHigh - 1);
+            const std::int64_t kMax = minorStep_ > 0 ? minorHigh - 1 - minor0_ : minor0_ - minorLow;
+            if (k(lo) < kMin)
+                lo = firstStepWithK(lo, hi, kMin);
+            if (lo <= hi && k(hi) > kMax)
+                hi = lastStepWithK(lo, hi, kMax);
+            if (lo > hi)
+                return;
+        }
 
         // Walk the range by offsets into the pixels, with the usual error term:
         // remainder is (2 * i * minorLength + n) mod 2n.

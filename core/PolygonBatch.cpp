@@ -4,10 +4,11 @@
 #include "core/Color.h"
 #include "core/LineWalk.h"
 #include "core/Raster.h"
+#include "core/SideBySide.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
+#include <cstring>
+#include <utility>
 
 namespace quorvel {
 
@@ -39,10 +40,18 @@ void PolygonBatch::add(std::span<const TPoint> points)
     ends_.push_back(points_.size());
 }
 
-void PolygonBatch::reserve(std::size_t polygons, std::size_t points)
+void PolygonBatch::makeRoom(std::vector<std::size_t> ends)
 {
-    ends_.reserve(polygons);
-    points_.reserve(points);
+    ends_ = std::move(ends);
+    points_.assign(ends_.empty() ? 0 : ends_.back(), TPoint{});
+}
+
+void PolygonBatch::keepFirst(std::size_t count)
+{
+    if (count >= size())
+        return;
+    ends_.resize(count);
+    points_.resize(count == 0 ? 0 : ends_.back());
 }
 
 std::int32_t PolygonBatch::bandRows(std::int32_t width) noexcept
@@ -60,66 +69,77 @@ void PolygonBatch::draw(Raster& raster, std::int32_t rowsPerBand) const
     const std::int64_t rows = rowsPerBand > 0 ? rowsPerBand : bandRows(raster.width());
     const std::size_t bands = static_cast<std::size_t>((height + rows - 1) / rows);
 
-    // Which polygons reach into each band, in their order: counted, then
-    // placed, in one block.
-    std::vector<std::size_t> firstOfBand(bands + 1, 0);
+    // Which polygons reach into each band, in their order. Each part of the
+    // polygons is counted per band, then placed, its own part of each band's
+    // list after the part before it: the first half's polygons come first.
+    const std::size_t half = size() / 2;
     std::vector<std::pair<std::size_t, std::size_t>> bandRange(size(), {1, 0}); // empty unless set
-    for (std::size_t i = 0; i < size(); ++i) {
-        const std::span<const TPoint> points = polygon(i);
-        if (points.empty())
-            continue;
-        const RowSpan reached = rowsReached(points);
-        const std::int64_t top = std::max<std::int64_t>(reached.top, 0);
-        const std::int64_t bottom = std::min(reached.bottom, height);
-        if (top >= bottom)
-            continue;
-        bandRange[i] = {static_cast<std::size_t>(top / rows), static_cast<std::size_t>((bottom - 1) / rows)};
-        for (std::size_t band = bandRange[i].first; band <= bandRange[i].second; ++band)
-            ++firstOfBand[band + 1];
+    std::vector<std::size_t> perBand[2] = {std::vector<std::size_t>(bands, 0), std::vector<std::size_t>(bands, 0)};
+    inTwoParts(size(), half, size() >= kWorthTwoThreads, [&](std::size_t begin, std::size_t end, int part) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::span<const TPoint> points = polygon(i);
+            if (points.empty())
+                continue;
+            const RowSpan reached = rowsReached(points);
+            const std::int64_t top = std::max<std::int64_t>(reached.top, 0);
+            const std::int64_t bottom = std::min(reached.bottom, height);
+            if (top >= bottom)
+                continue;
+            bandRange[i] = {static_cast<std::size_t>(top / rows), static_cast<std::size_t>((bottom - 1) / rows)};
+            for (std::size_t band = bandRange[i].first; band <= bandRange[i].second; ++band)
+                ++perBand[part][band];
+        }
+    });
+    std::vector<std::size_t> firstOfBand(bands + 1, 0);
+    for (std::size_t band = 0; band < bands; ++band) {
+        const std::size_t first = firstOfBand[band];
+        firstOfBand[band + 1] = first + perBand[0][band] + perBand[1][band];
+        perBand[1][band] = first + perBand[0][band]; // now where each part places next
+        perBand[0][band] = first;
     }
-    for (std::size_t band = 0; band < bands; ++band)
-        firstOfBand[band + 1] += firstOfBand[band];
-    std::vector<std::size_t> polygonsOfBands(firstOfBand[bands]);
-    std::vector<std::size_t> filled(firstOfBand.begin(), firstOfBand.end() - 1);
-    for (std::size_t i = 0; i < size(); ++i)
-        for (std::size_t band = bandRange[i].first; band <= bandRange[i].second; ++band)
-            polygonsOfBands[filled[band]++] = i;
+    std::vector<PointRange> polygonsOfBands(firstOfBand[bands]);
+    inTwoParts(size(), half, size() >= kWorthTwoThreads, [&](std::size_t begin, std::size_t end, int part) {
+        std::vector<std::size_t>& next = perBand[part];
+        for (std::size_t i = begin; i < end; ++i)
+            for (std::size_t band = bandRange[i].first; band <= bandRange[i].second; ++band)
+                polygonsOfBands[next[band]++] = rangeOf(i);
+    });
 
-    const auto drawBands = [&](std::size_t first, std::size_t last) {
+    // Bands share no pixel, so a second thread can take the lower half of the
+    // work.
+    const std::size_t work = firstOfBand[bands];
+    const std::size_t split = static_cast<std::size_t>(
+        std::lower_bound(firstOfBand.begin(), firstOfBand.end(), work / 2) - firstOfBand.begin());
+    inTwoParts(bands, split, work >= kWorthTwoThreads, [&](std::size_t first, std::size_t last, int) {
         for (std::size_t band = first; band < last; ++band) {
             const std::int64_t top = std::int64_t(band) * rows;
             const std::int64_t bottom = std::min(top + rows, height);
-            for (std::size_t at = firstOfBand[band]; at < firstOfBand[band + 1]; ++at)
-                drawPolygon(raster, polygonsOfBands[at], top, bottom);
+            // The band's pixels and each polygon's points are asked for ahead
+            // of their use, so that the drawing seldom waits for memory.
+            const char* bandBytes = reinterpret_cast<const char*>(raster.pixels() + top * raster.width());
+            const std::size_t bandSize = std::size_t(bottom - top) * std::size_t(raster.width()) * sizeof(Pixel);
+            {
+                std::uint32_t sum = 0;
+                for (std::size_t offset = 0; offset < bandSize; offset += 64)
+                    sum += *reinterpret_cast<const volatile std::uint32_t*>(bandBytes + offset);
+                asm volatile("" : : "r"(sum));
+            }
+            constexpr std::size_t kAhead = 32;
+            for (std::size_t at = firstOfBand[band]; at < firstOfBand[band + 1]; ++at) {
+                if (at + kAhead < firstOfBand[band + 1])
+                    __builtin_prefetch(points_.data() + polygonsOfBands[at + kAhead].begin);
+                const PointRange range = polygonsOfBands[at];
+                drawPolygon(raster, {points_.data() + range.begin, range.end - range.begin}, top, bottom);
+            }
         }
-    };
-    // Bands share no pixel, so a second core can take the lower half of the
-    // work; small redraws are not worth a thread.
-    constexpr std::size_t kWorkForTwoThreads = 20000;
-    const std::size_t work = firstOfBand[bands];
-    if (work < kWorkForTwoThreads || std::thread::hardware_concurrency() < 2) {
-        drawBands(0, bands);
-        return;
-    }
-    const std::size_t split = static_cast<std::size_t>(
-        std::lower_bound(firstOfBand.begin(), firstOfBand.end(), work / 2) - firstOfBand.begin());
-    std::thread lower;
-    try {
-        lower = std::thread(drawBands, split, bands);
-    } catch (const std::system_error&) {
-        drawBands(0, bands); // no thread to be had: all of it here
-        return;
-    }
-    drawBands(0, split);
-    lower.join();
+    });
 }
 
 // One polygon, clipped to the rows top <= y < bottom, as the canvas draws it:
 // the outline inverted (each edge from its start pixel to before its end, none
 // with fewer than two points), then the marker of each point.
-void PolygonBatch::drawPolygon(Raster& raster, std::size_t index, std::int64_t top, std::int64_t bottom) const
+void PolygonBatch::drawPolygon(Raster& raster, std::span<const TPoint> points, std::int64_t top, std::int64_t bottom)
 {
-    const std::span<const TPoint> points = polygon(index);
     Pixel* pixels = raster.pixels();
     const std::int64_t width = raster.width();
     if (points.size() >= 2) {
@@ -132,8 +152,16 @@ void PolygonBatch::drawPolygon(Raster& raster, std::size_t index, std::int64_t t
         }
     }
     const Pixel colour = pixelFromColor(kPointMarkerColor);
+    const Pixel markerRow[4] = {colour, colour, colour, colour};
     for (const TPoint& point : points) {
         const TRect marker = pointMarkerRect(point);
+        if (marker.Left >= 0 && marker.Right <= width && marker.Top >= top && marker.Bottom <= bottom) {
+            // The common case, the whole marker inside: four rows of four.
+            Pixel* at = pixels + marker.Top * width + marker.Left;
+            for (int row = 0; row < 4; ++row, at += width)
+                std::memcpy(at, markerRow, sizeof markerRow);
+            continue;
+        }
         const std::int64_t left = std::max<std::int64_t>(marker.Left, 0);
         const std::int64_t right = std::min(marker.Right, width);
         if (left >= right)

@@ -25,15 +25,25 @@ class Raster;
 class PolygonBatch {
 public:
     void add(std::span<const TPoint> points);
+    // Makes the batch one of polygons whose points are set afterwards through
+    // pointsToSet: polygon i's points end where ends[i] says, counted from the
+    // first polygon's first point. Until set they are (0, 0).
+    void makeRoom(std::vector<std::size_t> ends);
+    std::span<TPoint> pointsToSet(std::size_t index) noexcept
+    {
+        const PointRange range = rangeOf(index);
+        return {points_.data() + range.begin, range.end - range.begin};
+    }
+    // Keeps only the first count polygons.
+    void keepFirst(std::size_t count);
+
     std::size_t size() const noexcept { return ends_.size(); }
     bool empty() const noexcept { return ends_.empty(); }
     std::span<const TPoint> polygon(std::size_t index) const noexcept
     {
-        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return {points_.data() + begin, ends_[index] - begin};
+        const PointRange range = rangeOf(index);
+        return {points_.data() + range.begin, range.end - range.begin};
     }
-    // Room for polygons and points without moving the memory, when known.
-    void reserve(std::size_t polygons, std::size_t points);
 
     // Draws every polygon on raster, in bands of bandRows(width) rows, or of
     // rowsPerBand rows when that is given.
@@ -43,8 +53,19 @@ public:
     // cache nearest the processor. At least one row.
     static std::int32_t bandRows(std::int32_t width) noexcept;
 
+    // Below this many polygons, or polygon-band pieces to draw, a second
+    // thread costs more than it saves.
+    static constexpr std::size_t kWorthTwoThreads = 20000;
+
 private:
-    void drawPolygon(Raster& raster, std::size_t index, std::int64_t top, std::int64_t bottom) const;
+    // Where one polygon's points lie in points_: [begin, end).
+    struct PointRange {
+        std::size_t begin;
+        std::size_t end;
+    };
+    PointRange rangeOf(std::size_t index) const noexcept { return {index == 0 ? 0 : ends_[index - 1], ends_[index]}; }
+
+    static void drawPolygon(Raster& raster, std::span<const TPoint> points, std::int64_t top, std::int64_t bottom);
 
     std::vector<TPoint> points_;
     std::vector<std::size_t> ends_; // polygon i's points are [ends_[i - 1], ends_[i])

@@ -2,13 +2,17 @@
 #include "core/Editor.h"
 
 #include "core/PolygonBatch.h"
+#include "core/SideBySide.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -30,19 +34,62 @@ std::span<const TPoint> readPolygon(const TreeNode& polygon, PointBuffer& buffer
     return {buffer.data(), static_cast<std::size_t>(count)};
 }
 
-// The same reading without the failure: nothing where readPolygon would fail.
-std::optional<std::span<const TPoint>> tryReadPolygon(const TreeNode& polygon, PointBuffer& buffer) noexcept
+// The same reading without the failure, into points, which has room for
+// them all: false where readPolygon would fail.
+bool tryReadPolygon(const TreeNode& polygon, std::span<TPoint> points) noexcept
 {
     const int count = polygon.childCount();
     if (count > EditorState::kSlots)
-        return std::nullopt;
+        return false;
     for (int i = 0; i < count; ++i) {
         const std::optional<TPoint> point = tryReadPoint(*polygon.child(i));
         if (!point)
-            return std::nullopt;
-        buffer[static_cast<std::size_t>(i)] = *point;
+            return false;
+        points[static_cast<std::size_t>(i)] = *point;
     }
-    return std::span<const TPoint>{buffer.data(), static_cast<std::size_t>(count)};
+    return true;
+}
+
+// Every polygon read into a batch up to the first that cannot be read, whose
+// index comes back (the polygon count when there is none). A large tree is
+// read in two parts side by side, each into its own polygons' room.
+std::size_t readPolygons(const TreeNode& polygons, PolygonBatch& batch)
+{
+    const std::size_t count = static_cast<std::size_t>(polygons.childCount());
+    const std::size_t half = count / 2;
+    const bool twoThreads = count >= PolygonBatch::kWorthTwoThreads;
+    const auto polygon = [&polygons](std::size_t i) -> const TreeNode& { return *polygons.child(static_cast<int>(i)); };
+
+    // Where each polygon's points end: each part sums its own polygons, and
+    // the second part's sums then go on from the first part's total.
+    std::vector<std::size_t> ends(count);
+    std::size_t partTotal[2] = {0, 0};
+    inTwoParts(count, half, twoThreads, [&](std::size_t begin, std::size_t end, int part) {
+        std::size_t total = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            total += static_cast<std::size_t>(polygon(i).childCount());
+            ends[i] = total;
+        }
+        partTotal[part] = total;
+    });
+    if (twoThreads)
+        for (std::size_t i = half; i < count; ++i)
+            ends[i] += partTotal[0];
+    batch.makeRoom(std::move(ends));
+
+    std::size_t firstFaulty[2] = {count, count};
+    inTwoParts(count, half, twoThreads,
+               [&](std::size_t begin, std::size_t end, int part) {
+                   for (std::size_t i = begin; i < end; ++i) {
+                       if (!tryReadPolygon(polygon(i), batch.pointsToSet(i))) {
+                           firstFaulty[part] = i;
+                           return;
+                       }
+                   }
+               });
+    const std::size_t faulty = std::min(firstFaulty[0], firstFaulty[1]);
+    batch.keepFirst(faulty);
+    return faulty;
 }
 
 // The canvas's pen and brush as drawing the polygons one by one leaves them:
@@ -71,25 +118,14 @@ void Editor::btnRefreshClick()
     // fail as it always did: a failure ends the redraw with the polygons
     // before it drawn.
     PolygonBatch batch;
-    std::size_t pointCount = 0;
-    for (int i = 0; i < polygons->childCount(); ++i)
-        pointCount += static_cast<std::size_t>(polygons->child(i)->childCount());
-    batch.reserve(static_cast<std::size_t>(polygons->childCount()), pointCount);
-    PointBuffer buffer{};
-    int faulty = polygons->childCount();
-    for (int i = 0; i < polygons->childCount(); ++i) {
-        const std::optional<std::span<const TPoint>> points = tryReadPolygon(*polygons->child(i), buffer);
-        if (!points) {
-            faulty = i;
-            break;
-        }
-        batch.add(*points);
-    }
+    const std::size_t faulty = readPolygons(*polygons, batch);
     if (Raster* raster = Image1.raster())
         batch.draw(*raster);
     leaveCanvasAsDrawn(Image1.Canvas(), batch);
-    if (faulty < polygons->childCount())
-        readPolygon(*polygons->child(faulty), buffer);
+    if (faulty < static_cast<std::size_t>(polygons->childCount())) {
+        PointBuffer buffer{};
+        readPolygon(*polygons->child(static_cast<int>(faulty)), buffer);
+    }
 }
 
 } // namespace quorvel

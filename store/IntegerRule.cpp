@@ -21,7 +21,7 @@ int hexDigitValue(char c)
 
 } // namespace
 
-std::optional<std::int32_t> parseInteger(std::string_view text) noexcept
+std::optional<std::int32_t> parseIntegerInFull(std::string_view text) noexcept
 {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')

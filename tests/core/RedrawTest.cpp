@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +269,63 @@ TEST(RedrawTest, DuringACaptureWipesItsMarksButKeepsIt)
     f.editor.Image1MouseDown(6, 0);
     EXPECT_EQ(f.pixels().substr(0, 13), "KKKKCCRR....\n");
 }
+
+// A large tree is read in two parts side by side; the redraw still stops at
+// the first fault in stored order, whichever part it lies in, with every
+// polygon before it drawn and none after.
+struct LargeTreeFault {
+    const char* name;
+    std::vector<int> faultyPolygons; // their X labels become "X=bad<index>"
+    int firstFault;                  // -1: none
+};
+
+void PrintTo(const LargeTreeFault& row, std::ostream* os) { *os << row.name; }
+
+class RedrawLargeTreeTest : public testing::TestWithParam<LargeTreeFault> {};
+
+TEST_P(RedrawLargeTreeTest, StopsAtTheFirstFaultInStoredOrder)
+{
+    constexpr int kPolygons = 30000; // well above what two threads are used for
+    const LargeTreeFault& row = GetParam();
+    RedrawFixture f(64, 48);
+    Raster expected(64, 48);
+    TCanvas& canvas = expected.canvas();
+    for (int i = 0; i < kPolygons; ++i) {
+        const TPoint points[3] = {{(i * 7) % 70 - 3, (i * 5) % 52 - 2},
+                                  {(i * 11) % 70 - 3, (i * 3) % 52 - 2},
+                                  {(i * 13) % 70 - 3, (i * 17) % 52 - 2}};
+        TreeNode* polygon = f.tree.appendChild(f.tree.rootNode(), polygonLabel(i));
+        const bool faulty =
+            std::find(row.faultyPolygons.begin(), row.faultyPolygons.end(), i) != row.faultyPolygons.end();
+        for (int j = 0; j < 3; ++j) {
+            TreeNode* point = f.tree.appendChild(polygon, pointLabel(j));
+            f.tree.appendChild(point, faulty && j == 1 ? "X=bad" + std::to_string(i) : xLabel(points[j].X));
+            f.tree.appendChild(point, yLabel(points[j].Y));
+        }
+        if (row.firstFault >= 0 && i >= row.firstFault)
+            continue;
+        canvas.Pen.Mode = TPenMode::pmNot;
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        canvas.Polygon(points);
+        for (const TPoint& point : points)
+            drawPointMarker(canvas, point);
+    }
+    const std::string message =
+        row.firstFault < 0 ? "" : "'bad" + std::to_string(row.firstFault) + "' is not a valid integer value";
+    EXPECT_EQ(f.redraw(), message);
+    EXPECT_EQ(f.pixels(), rasterText(expected));
+}
+
+const LargeTreeFault kLargeTreeFaults[] = {
+    {"no_fault", {}, -1},
+    {"fault_in_the_first_part", {120}, 120},
+    {"fault_in_the_second_part", {25000}, 25000},
+    {"faults_in_both_parts", {29999, 14999, 15000}, 14999},
+    {"fault_first_of_the_second_part", {15000}, 15000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RedrawLargeTreeTest, testing::ValuesIn(kLargeTreeFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorvel
