@@ -116,6 +116,38 @@ public:
         }
     }
 
+    // The same line from a to b when both ends lie inside the rows
+    // top <= y < bottom of the raster, the only ones walkRows would be given:
+    // every pixel between them is inside too, and nothing needs clipping.
+    // Most of a redraw's lines are such, and this way costs them least.
+    template <typename Apply>
+    static void walkInside(Pixel* pixels, std::int64_t width, TPoint a, TPoint b, Apply apply)
+    {
+        const std::int64_t dx = std::int64_t{b.X} - a.X;
+        const std::int64_t dy = std::int64_t{b.Y} - a.Y;
+        const std::int64_t adx = dx < 0 ? -dx : dx;
+        const std::int64_t ady = dy < 0 ? -dy : dy;
+        const bool xMajor = adx >= ady;
+        const std::int64_t n = xMajor ? adx : ady;
+        const std::int64_t xStride = dx < 0 ? -1 : 1;
+        const std::int64_t yStride = dy < 0 ? -width : width;
+        const std::int64_t majorStride = xMajor ? xStride : yStride;
+        const std::int64_t minorStride = xMajor ? yStride : xStride;
+        const std::int64_t increment = 2 * (xMajor ? ady : adx);
+        const std::int64_t modulus = 2 * n;
+        std::int64_t remainder = n;
+        std::int64_t offset = std::int64_t{a.Y} * width + a.X;
+        for (std::int64_t step = 0; step < n; ++step) {
+            apply(pixels[offset]);
+            offset += majorStride;
+            remainder += increment;
+            if (remainder >= modulus) {
+                remainder -= modulus;
+                offset += minorStride;
+            }
+        }
+    }
+
 private:
     // Lines shorter than this (all but those to far coordinates) keep
     // 2 * i * minorLength + n within 64 bits, where division is much cheaper.

@@ -126,8 +126,11 @@ void PolygonBatch::draw(Raster& raster, std::int32_t rowsPerBand) const
             }
             constexpr std::size_t kAhead = 32;
             for (std::size_t at = firstOfBand[band]; at < firstOfBand[band + 1]; ++at) {
-                if (at + kAhead < firstOfBand[band + 1])
-                    __builtin_prefetch(points_.data() + polygonsOfBands[at + kAhead].begin);
+                if (at + kAhead < firstOfBand[band + 1]) {
+                    const PointRange ahead = polygonsOfBands[at + kAhead];
+                    __builtin_prefetch(points_.data() + ahead.begin);
+                    __builtin_prefetch(points_.data() + ahead.end - 1);
+                }
                 const PointRange range = polygonsOfBands[at];
                 drawPolygon(raster, {points_.data() + range.begin, range.end - range.begin}, top, bottom);
             }
@@ -142,13 +145,16 @@ void PolygonBatch::drawPolygon(Raster& raster, std::span<const TPoint> points, s
 {
     Pixel* pixels = raster.pixels();
     const std::int64_t width = raster.width();
+    const auto invert = [](Pixel& p) { p ^= kInvertMask; };
+    const auto inside = [&](TPoint p) { return p.X >= 0 && p.X < width && p.Y >= top && p.Y < bottom; };
     if (points.size() >= 2) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             const TPoint from = points[i];
             const TPoint to = i + 1 < points.size() ? points[i + 1] : points[0];
-            if (std::max(from.Y, to.Y) < top || std::min(from.Y, to.Y) >= bottom)
-                continue;
-            LineWalk(from, to).walkRows(pixels, width, top, bottom, [](Pixel& p) { p ^= kInvertMask; });
+            if (inside(from) && inside(to))
+                LineWalk::walkInside(pixels, width, from, to, invert);
+            else if (std::max(from.Y, to.Y) >= top && std::min(from.Y, to.Y) < bottom)
+                LineWalk(from, to).walkRows(pixels, width, top, bottom, invert);
         }
     }
     const Pixel colour = pixelFromColor(kPointMarkerColor);
