@@ -23,13 +23,15 @@ struct RowSpan {
 
 RowSpan rowsReached(std::span<const TPoint> points)
 {
-    RowSpan rows{pointMarkerRect(points[0]).Top, pointMarkerRect(points[0]).Bottom};
+    std::int32_t highest = points[0].Y;
+    std::int32_t lowest = points[0].Y;
     for (const TPoint& point : points) {
-        const TRect marker = pointMarkerRect(point);
-        rows.top = std::min({rows.top, marker.Top, std::int64_t{point.Y}});
-        rows.bottom = std::max({rows.bottom, marker.Bottom, std::int64_t{point.Y} + 1});
+        highest = std::min(highest, point.Y);
+        lowest = std::max(lowest, point.Y);
     }
-    return rows;
+    // A marker reaches past its point both ways, so the markers of the
+    // highest and lowest points bound the outline too.
+    return {pointMarkerRect({0, highest}).Top, pointMarkerRect({0, lowest}).Bottom};
 }
 
 } // namespace

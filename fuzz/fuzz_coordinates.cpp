@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -21,9 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tree.appendChild(point, text.substr(start, stop - start));
         start = stop + 1;
     }
+    // The point the tree keeps for the node must be the one read from its labels.
+    std::optional<TPoint> read;
     try {
-        readPoint(*point);
+        read = readPoint(*point);
     } catch (const Failure&) {
     }
+    if (tryReadPoint(*point) != read || parsePoint(*point) != read)
+        __builtin_trap();
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "store/Failure.h"
 #include "store/IntegerRule.h"
-#include "store/PolygonTree.h"
 
 #include <string_view>
 
@@ -34,7 +33,7 @@ TPoint readPoint(const TreeNode& pointNode)
     return point;
 }
 
-std::optional<TPoint> tryReadPoint(const TreeNode& pointNode) noexcept
+std::optional<TPoint> parsePoint(const TreeNode& pointNode) noexcept
 {
     if (pointNode.childCount() < 2)
         return std::nullopt;

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include "store/Point.h"
+#include "store/PolygonTree.h"
+
 #include <optional>
 
 namespace quorvel {
-
-class TreeNode;
-
-struct TPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
 
 // Reads a point node: X from its child 0 and Y from its child 1, each from the
 // characters 3 to 12 of the label (the "X=" and "Y=" are skipped unread) by the
@@ -19,6 +13,11 @@ struct TPoint {
 TPoint readPoint(const TreeNode& pointNode);
 
 // The same reading without the failure: nothing where readPoint would fail.
-std::optional<TPoint> tryReadPoint(const TreeNode& pointNode) noexcept;
+// It parses the labels each time; the tree keeps its result in every node.
+std::optional<TPoint> parsePoint(const TreeNode& pointNode) noexcept;
+
+// The same as parsePoint, as the tree keeps it: nothing to parse, for readers
+// of millions of points.
+inline std::optional<TPoint> tryReadPoint(const TreeNode& pointNode) noexcept { return pointNode.point(); }
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "store/PolygonTree.h"
 
 #include "store/Failure.h"
+#include "store/PointReading.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,6 +132,13 @@ void PolygonTree::reserveChild(TreeNode* parent)
     parent->childCapacity_ = capacity;
 }
 
+void PolygonTree::refreshPoint(TreeNode* node) noexcept
+{
+    const std::optional<TPoint> point = parsePoint(*node);
+    node->hasPoint_ = point.has_value();
+    node->point_ = point.value_or(TPoint{});
+}
+
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
 {
     TreeNode* owner = parent != nullptr ? parent : &anchor_;
@@ -151,6 +159,8 @@ TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
     node->row_ = owner->childCount_;
     owner->children_[owner->childCount_++] = node;
     ++nodeCount_;
+    if (owner->childCount_ == 2)
+        refreshPoint(owner);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->inserted(parent, row);
@@ -178,6 +188,8 @@ void PolygonTree::setLabel(TreeNode* node, std::string_view label)
     } catch (const std::length_error&) {
         throw Failure("Unable to insert an item");
     }
+    if (node->row_ < 2)
+        refreshPoint(node->parent_);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->labelChanged(node);
@@ -197,6 +209,8 @@ void PolygonTree::remove(TreeNode* node)
     }
     --owner->childCount_;
     destroySubtree(node);
+    if (row < 2)
+        refreshPoint(owner);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->removed(parent, row);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/Label.h"
+#include "store/Point.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,14 @@ public:
     TreeNode* child(int i) const noexcept { return children_[i]; }
     // 0 for a top-level node.
     int depth() const noexcept;
+    // This node read as a point: X and Y from the labels of its first two
+    // children, as parsePoint reads them; nothing when it has fewer children or
+    // either label holds no number. The tree keeps it up to date through every
+    // change, so that a redraw reads a million points without parsing a label.
+    std::optional<TPoint> point() const noexcept
+    {
+        return hasPoint_ ? std::optional<TPoint>(point_) : std::nullopt;
+    }
 
 private:
     friend class PolygonTree;
@@ -45,6 +55,8 @@ private:
     std::uint32_t childCount_ = 0;
     std::uint32_t childCapacity_ = 0;
     std::uint32_t row_ = 0;
+    bool hasPoint_ = false;
+    TPoint point_;
 };
 
 // Told about every change so that a view can follow the tree. The parent is
@@ -123,6 +135,8 @@ private:
     void destroyNode(TreeNode* node) noexcept;
     void destroySubtree(TreeNode* top) noexcept;
     static void reserveChild(TreeNode* parent);
+    // After a change to the first two children of node, or to their labels.
+    static void refreshPoint(TreeNode* node) noexcept;
     bool notifying() const noexcept { return bulkDepth_ == 0 && !observers_.empty(); }
 
     TreeNode anchor_;
