@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,38 +51,31 @@ bool tryReadPolygon(const TreeNode& polygon, std::span<TPoint> points) noexcept
     return true;
 }
 
-// Every polygon read into a batch up to the first that cannot be read, whose
-// index comes back (the polygon count when there is none). A large tree is
-// read in two parts side by side, each into its own polygons' room.
+// Room in batch for the points of every polygon, in their order.
+void makeRoomForPoints(const TreeNode& polygons, PolygonBatch& batch)
+{
+    std::vector<std::size_t> ends(static_cast<std::size_t>(polygons.childCount()));
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (i + 16 < ends.size())
+            __builtin_prefetch(polygons.child(static_cast<int>(i + 16)));
+        total += static_cast<std::size_t>(polygons.child(static_cast<int>(i))->childCount());
+        ends[i] = total;
+    }
+    batch.makeRoom(std::move(ends));
+}
+
+// Every polygon read into the room made for it in batch, up to the first that
+// cannot be read, whose index comes back (the polygon count when there is
+// none). A large tree is read in two parts side by side.
 std::size_t readPolygons(const TreeNode& polygons, PolygonBatch& batch)
 {
     const std::size_t count = static_cast<std::size_t>(polygons.childCount());
-    const std::size_t half = count / 2;
-    const bool twoThreads = count >= PolygonBatch::kWorthTwoThreads;
-    const auto polygon = [&polygons](std::size_t i) -> const TreeNode& { return *polygons.child(static_cast<int>(i)); };
-
-    // Where each polygon's points end: each part sums its own polygons, and
-    // the second part's sums then go on from the first part's total.
-    std::vector<std::size_t> ends(count);
-    std::size_t partTotal[2] = {0, 0};
-    inTwoParts(count, half, twoThreads, [&](std::size_t begin, std::size_t end, int part) {
-        std::size_t total = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            total += static_cast<std::size_t>(polygon(i).childCount());
-            ends[i] = total;
-        }
-        partTotal[part] = total;
-    });
-    if (twoThreads)
-        for (std::size_t i = half; i < count; ++i)
-            ends[i] += partTotal[0];
-    batch.makeRoom(std::move(ends));
-
     std::size_t firstFaulty[2] = {count, count};
-    inTwoParts(count, half, twoThreads,
+    inTwoParts(count, count / 2, count >= PolygonBatch::kWorthTwoThreads,
                [&](std::size_t begin, std::size_t end, int part) {
                    for (std::size_t i = begin; i < end; ++i) {
-                       if (!tryReadPolygon(polygon(i), batch.pointsToSet(i))) {
+                       if (!tryReadPolygon(*polygons.child(static_cast<int>(i)), batch.pointsToSet(i))) {
                            firstFaulty[part] = i;
                            return;
                        }
@@ -90,6 +84,42 @@ std::size_t readPolygons(const TreeNode& polygons, PolygonBatch& batch)
     const std::size_t faulty = std::min(firstFaulty[0], firstFaulty[1]);
     batch.keepFirst(faulty);
     return faulty;
+}
+
+// Restores the picture and makes room in batch for the points of the
+// polygons under root, when there is one. For a large tree the room is made
+// on a second thread meanwhile: the two share nothing, and take about as
+// long. A failure of either comes when both are done, the restore's first,
+// as if the one had run after the other.
+void restoreAndMakeRoom(Editor& editor, const TreeNode* root, PolygonBatch& batch)
+{
+    if (root == nullptr || static_cast<std::size_t>(root->childCount()) < PolygonBatch::kWorthTwoThreads) {
+        editor.pictureRestore();
+        if (root != nullptr)
+            makeRoomForPoints(*root, batch);
+        return;
+    }
+    std::exception_ptr restoreFailure;
+    std::exception_ptr roomFailure;
+    runSideBySide(
+        [&]() noexcept {
+            try {
+                editor.pictureRestore();
+            } catch (...) {
+                restoreFailure = std::current_exception();
+            }
+        },
+        [&]() noexcept {
+            try {
+                makeRoomForPoints(*root, batch);
+            } catch (...) {
+                roomFailure = std::current_exception();
+            }
+        });
+    if (restoreFailure)
+        std::rethrow_exception(restoreFailure);
+    if (roomFailure)
+        std::rethrow_exception(roomFailure);
 }
 
 // The canvas's pen and brush as drawing the polygons one by one leaves them:
@@ -111,13 +141,13 @@ void leaveCanvasAsDrawn(TCanvas& canvas, const PolygonBatch& batch)
 
 void Editor::btnRefreshClick()
 {
-    pictureRestore();
+    PolygonBatch batch;
+    restoreAndMakeRoom(*this, tree_.rootNode(), batch);
     const TreeNode* polygons = tree_.firstTopLevel();
     // Every polygon is read first, each without a fault up to the first that
     // has one; those before it are drawn, and that one is then read again to
     // fail as it always did: a failure ends the redraw with the polygons
     // before it drawn.
-    PolygonBatch batch;
     const std::size_t faulty = readPolygons(*polygons, batch);
     if (Raster* raster = Image1.raster())
         batch.draw(*raster);
