@@ -43,7 +43,9 @@ bool tryReadPolygon(const TreeNode& polygon, std::span<TPoint> points) noexcept
     if (count > EditorState::kSlots)
         return false;
     for (int i = 0; i < count; ++i) {
-        const std::optional<TPoint> point = tryReadPoint(*polygon.child(i));
+        // The points as the tree keeps them, side by side with the polygon's
+        // children: the point nodes themselves are not visited.
+        const std::optional<TPoint> point = polygon.childPoint(i);
         if (!point)
             return false;
         points[static_cast<std::size_t>(i)] = *point;
@@ -75,6 +77,12 @@ std::size_t readPolygons(const TreeNode& polygons, PolygonBatch& batch)
     inTwoParts(count, count / 2, count >= PolygonBatch::kWorthTwoThreads,
                [&](std::size_t begin, std::size_t end, int part) {
                    for (std::size_t i = begin; i < end; ++i) {
+                       // Polygons' nodes and lists of points lie all over
+                       // memory: each is asked for a few polygons ahead.
+                       if (i + 8 < end)
+                           __builtin_prefetch(polygons.child(static_cast<int>(i + 8)));
+                       if (i + 4 < end)
+                           polygons.child(static_cast<int>(i + 4))->prefetchChildren();
                        if (!tryReadPolygon(*polygons.child(static_cast<int>(i)), batch.pointsToSet(i))) {
                            firstFaulty[part] = i;
                            return;

@@ -105,7 +105,7 @@ void PolygonTree::destroySubtree(TreeNode* top) noexcept
     TreeNode* node = top;
     for (;;) {
         while (node->childCount_ > 0)
-            node = node->children_[node->childCount_ - 1];
+            node = node->children_[node->childCount_ - 1].node;
         if (node == top)
             break;
         TreeNode* parent = node->parent_;
@@ -125,18 +125,21 @@ void PolygonTree::reserveChild(TreeNode* parent)
     const std::uint32_t capacity = parent->childCapacity_ == 0
         ? 2
         : static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{parent->childCapacity_} * 2, kMaxChildren));
-    void* grown = std::realloc(parent->children_, capacity * sizeof(TreeNode*));
+    void* grown = std::realloc(parent->children_, capacity * sizeof(TreeNode::Child));
     if (grown == nullptr)
         throw Failure("Unable to insert an item");
-    parent->children_ = static_cast<TreeNode**>(grown);
+    parent->children_ = static_cast<TreeNode::Child*>(grown);
     parent->childCapacity_ = capacity;
 }
 
 void PolygonTree::refreshPoint(TreeNode* node) noexcept
 {
+    if (node->parent_ == nullptr)
+        return; // the anchor is nobody's child
     const std::optional<TPoint> point = parsePoint(*node);
-    node->hasPoint_ = point.has_value();
-    node->point_ = point.value_or(TPoint{});
+    TreeNode::Child& entry = node->parent_->children_[node->row_];
+    entry.hasPoint = point.has_value();
+    entry.point = point.value_or(TPoint{});
 }
 
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
@@ -157,7 +160,7 @@ TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
             o->aboutToInsert(parent, row);
     node->parent_ = owner;
     node->row_ = owner->childCount_;
-    owner->children_[owner->childCount_++] = node;
+    owner->children_[owner->childCount_++] = {node, TPoint{}, false};
     ++nodeCount_;
     if (owner->childCount_ == 2)
         refreshPoint(owner);
@@ -205,7 +208,7 @@ void PolygonTree::remove(TreeNode* node)
             o->aboutToRemove(parent, row);
     for (std::uint32_t i = node->row_ + 1; i < owner->childCount_; ++i) {
         owner->children_[i - 1] = owner->children_[i];
-        owner->children_[i - 1]->row_ = i - 1;
+        owner->children_[i - 1].node->row_ = i - 1;
     }
     --owner->childCount_;
     destroySubtree(node);

@@ -3,6 +3,7 @@
 #include "store/Label.h"
 #include "store/Point.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,16 +31,31 @@ public:
     int row() const noexcept { return static_cast<int>(row_); }
     int childCount() const noexcept { return static_cast<int>(childCount_); }
     // Unchecked: 0 <= i < childCount().
-    TreeNode* child(int i) const noexcept { return children_[i]; }
+    TreeNode* child(int i) const noexcept { return children_[i].node; }
     // 0 for a top-level node.
     int depth() const noexcept;
     // This node read as a point: X and Y from the labels of its first two
     // children, as parsePoint reads them; nothing when it has fewer children or
     // either label holds no number. The tree keeps it up to date through every
-    // change, so that a redraw reads a million points without parsing a label.
-    std::optional<TPoint> point() const noexcept
+    // change, beside the node in its parent's list of children, so that a
+    // redraw reads the points of a polygon from one block of memory, without
+    // parsing a label.
+    std::optional<TPoint> point() const noexcept { return parent_->childPoint(static_cast<int>(row_)); }
+    // Asks the processor for the start of the list of children ahead of its
+    // use, for a reader that goes through many nodes: their lists lie all
+    // over memory.
+    void prefetchChildren() const noexcept
     {
-        return hasPoint_ ? std::optional<TPoint>(point_) : std::nullopt;
+        const char* list = reinterpret_cast<const char*>(children_);
+        const std::size_t bytes = std::min<std::size_t>(childCount_ * sizeof(Child), 256);
+        for (std::size_t offset = 0; offset < bytes; offset += 64)
+            __builtin_prefetch(list + offset);
+    }
+    // The point of child i; unchecked: 0 <= i < childCount().
+    std::optional<TPoint> childPoint(int i) const noexcept
+    {
+        const Child& entry = children_[i];
+        return entry.hasPoint ? std::optional<TPoint>(entry.point) : std::nullopt;
     }
 
 private:
@@ -48,15 +64,20 @@ private:
     explicit TreeNode(std::string_view text) : label_(text) {}
     ~TreeNode() { std::free(children_); }
 
+    // A child and its point.
+    struct Child {
+        TreeNode* node;
+        TPoint point;
+        bool hasPoint;
+    };
+
     Label label_;
     // Top-level nodes point at the tree's anchor, whose own parent_ is null.
     TreeNode* parent_ = nullptr;
-    TreeNode** children_ = nullptr;
+    Child* children_ = nullptr;
     std::uint32_t childCount_ = 0;
     std::uint32_t childCapacity_ = 0;
     std::uint32_t row_ = 0;
-    bool hasPoint_ = false;
-    TPoint point_;
 };
 
 // Told about every change so that a view can follow the tree. The parent is
@@ -135,7 +156,8 @@ private:
     void destroyNode(TreeNode* node) noexcept;
     void destroySubtree(TreeNode* top) noexcept;
     static void reserveChild(TreeNode* parent);
-    // After a change to the first two children of node, or to their labels.
+    // After a change to the first two children of node, or to their labels:
+    // node's point, kept in its parent's list, read again.
     static void refreshPoint(TreeNode* node) noexcept;
     bool notifying() const noexcept { return bulkDepth_ == 0 && !observers_.empty(); }
 
