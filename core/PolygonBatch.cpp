@@ -34,6 +34,19 @@ RowSpan rowsReached(std::span<const TPoint> points)
     return {pointMarkerRect({0, highest}).Top, pointMarkerRect({0, lowest}).Bottom};
 }
 
+// Reads the rows top <= y < bottom into the cache in one sweep, which the
+// processor can run well ahead of, rather than a miss at a time as the
+// polygons reach their pixels. (Prefetch hints alone proved weaker here.)
+void readIntoCache(const Raster& raster, std::int64_t top, std::int64_t bottom)
+{
+    const char* bytes = reinterpret_cast<const char*>(raster.pixels() + top * raster.width());
+    const std::size_t size = std::size_t(bottom - top) * std::size_t(raster.width()) * sizeof(Pixel);
+    std::uint32_t sum = 0;
+    for (std::size_t offset = 0; offset < size; offset += 64)
+        sum += *reinterpret_cast<const volatile std::uint32_t*>(bytes + offset);
+    asm volatile("" : : "r"(sum)); // the reads are the point, not the sum
+}
+
 } // namespace
 
 void PolygonBatch::add(std::span<const TPoint> points)
@@ -116,16 +129,9 @@ void PolygonBatch::draw(Raster& raster, std::int32_t rowsPerBand) const
         for (std::size_t band = first; band < last; ++band) {
             const std::int64_t top = std::int64_t(band) * rows;
             const std::int64_t bottom = std::min(top + rows, height);
-            // The band's pixels and each polygon's points are asked for ahead
-            // of their use, so that the drawing seldom waits for memory.
-            const char* bandBytes = reinterpret_cast<const char*>(raster.pixels() + top * raster.width());
-            const std::size_t bandSize = std::size_t(bottom - top) * std::size_t(raster.width()) * sizeof(Pixel);
-            {
-                std::uint32_t sum = 0;
-                for (std::size_t offset = 0; offset < bandSize; offset += 64)
-                    sum += *reinterpret_cast<const volatile std::uint32_t*>(bandBytes + offset);
-                asm volatile("" : : "r"(sum));
-            }
+            // The band's pixels and each polygon's points are had ahead of
+            // their use, so that the drawing seldom waits for memory.
+            readIntoCache(raster, top, bottom);
             constexpr std::size_t kAhead = 32;
             for (std::size_t at = firstOfBand[band]; at < firstOfBand[band + 1]; ++at) {
                 if (at + kAhead < firstOfBand[band + 1]) {
