@@ -105,7 +105,7 @@ void PolygonTree::destroySubtree(TreeNode* top) noexcept
     TreeNode* node = top;
     for (;;) {
         while (node->childCount_ > 0)
-            node = node->children_[node->childCount_ - 1].node;
+            node = node->children_[node->childCount_ - 1].node();
         if (node == top)
             break;
         TreeNode* parent = node->parent_;
@@ -136,10 +136,7 @@ void PolygonTree::refreshPoint(TreeNode* node) noexcept
 {
     if (node->parent_ == nullptr)
         return; // the anchor is nobody's child
-    const std::optional<TPoint> point = parsePoint(*node);
-    TreeNode::Child& entry = node->parent_->children_[node->row_];
-    entry.hasPoint = point.has_value();
-    entry.point = point.value_or(TPoint{});
+    node->parent_->children_[node->row_].setPoint(parsePoint(*node));
 }
 
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
@@ -160,7 +157,7 @@ TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
             o->aboutToInsert(parent, row);
     node->parent_ = owner;
     node->row_ = owner->childCount_;
-    owner->children_[owner->childCount_++] = {node, TPoint{}, false};
+    owner->children_[owner->childCount_++] = TreeNode::Child(node);
     ++nodeCount_;
     if (owner->childCount_ == 2)
         refreshPoint(owner);
@@ -208,7 +205,7 @@ void PolygonTree::remove(TreeNode* node)
             o->aboutToRemove(parent, row);
     for (std::uint32_t i = node->row_ + 1; i < owner->childCount_; ++i) {
         owner->children_[i - 1] = owner->children_[i];
-        owner->children_[i - 1].node->row_ = i - 1;
+        owner->children_[i - 1].node()->row_ = i - 1;
     }
     --owner->childCount_;
     destroySubtree(node);

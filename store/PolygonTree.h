@@ -31,7 +31,7 @@ public:
     int row() const noexcept { return static_cast<int>(row_); }
     int childCount() const noexcept { return static_cast<int>(childCount_); }
     // Unchecked: 0 <= i < childCount().
-    TreeNode* child(int i) const noexcept { return children_[i].node; }
+    TreeNode* child(int i) const noexcept { return children_[i].node(); }
     // 0 for a top-level node.
     int depth() const noexcept;
     // This node read as a point: X and Y from the labels of its first two
@@ -52,11 +52,7 @@ public:
             __builtin_prefetch(list + offset);
     }
     // The point of child i; unchecked: 0 <= i < childCount().
-    std::optional<TPoint> childPoint(int i) const noexcept
-    {
-        const Child& entry = children_[i];
-        return entry.hasPoint ? std::optional<TPoint>(entry.point) : std::nullopt;
-    }
+    std::optional<TPoint> childPoint(int i) const noexcept { return children_[i].point(); }
 
 private:
     friend class PolygonTree;
@@ -64,12 +60,30 @@ private:
     explicit TreeNode(std::string_view text) : label_(text) {}
     ~TreeNode() { std::free(children_); }
 
-    // A child and its point.
-    struct Child {
-        TreeNode* node;
-        TPoint point;
-        bool hasPoint;
+    // A child and its point, in 16 bytes: whether there is a point rides in
+    // the lowest bit of the child's address, which is 0 in every node's
+    // address, nodes being aligned to 8 bytes. A list of a million children
+    // then costs a third less memory to hold and to go through.
+    class Child {
+    public:
+        explicit Child(TreeNode* node) noexcept : bits_(reinterpret_cast<std::uintptr_t>(node)) {}
+        TreeNode* node() const noexcept { return reinterpret_cast<TreeNode*>(bits_ & ~kHasPoint); }
+        std::optional<TPoint> point() const noexcept
+        {
+            return (bits_ & kHasPoint) != 0 ? std::optional<TPoint>(point_) : std::nullopt;
+        }
+        void setPoint(std::optional<TPoint> point) noexcept
+        {
+            bits_ = (bits_ & ~kHasPoint) | (point ? kHasPoint : 0);
+            point_ = point.value_or(TPoint{});
+        }
+
+    private:
+        static constexpr std::uintptr_t kHasPoint = 1;
+        std::uintptr_t bits_;
+        TPoint point_;
     };
+    static_assert(sizeof(Child) == 16);
 
     Label label_;
     // Top-level nodes point at the tree's anchor, whose own parent_ is null.
@@ -79,6 +93,9 @@ private:
     std::uint32_t childCapacity_ = 0;
     std::uint32_t row_ = 0;
 };
+
+static_assert(alignof(TreeNode) >= 2, "the lowest bit of a node's address must be free");
+static_assert(sizeof(TreeNode*) == sizeof(std::uintptr_t));
 
 // Told about every change so that a view can follow the tree. The parent is
 // nullptr for top-level rows. Between aboutToReset and reset the tree may change
