@@ -13,7 +13,7 @@ namespace quorvel {
 TPoint readPoint(const TreeNode& pointNode);
 
 // The same reading without the failure: nothing where readPoint would fail.
-// It parses the labels each time; the tree keeps its result in every node.
+// It parses the labels each time; the tree keeps its result for every node.
 std::optional<TPoint> parsePoint(const TreeNode& pointNode) noexcept;
 
 // The same as parsePoint, as the tree keeps it: nothing to parse, for readers
