@@ -97,23 +97,13 @@ public:
             divide(lo, k, remainder);
         const std::int64_t major = major0_ + majorStep_ * lo;
         const std::int64_t minor = minor0_ + minorStep_ * k;
-        std::int64_t offset = xMajor_ ? minor * width + major : major * width + minor;
-        const std::int64_t majorStride = xMajor_ ? majorStep_ : majorStep_ * width;
-        const std::int64_t minorStride = xMajor_ ? minorStep_ * width : minorStep_;
-        const std::int64_t increment = 2 * minorLength_;
-        const std::int64_t modulus = 2 * n_;
-        for (std::int64_t step = lo; step <= hi; ++step) {
-            if constexpr (std::is_invocable_v<Apply, Pixel&, std::int64_t>)
-                apply(pixels[offset], step);
-            else
-                apply(pixels[offset]);
-            offset += majorStride;
-            remainder += increment;
-            if (remainder >= modulus) {
-                remainder -= modulus;
-                offset += minorStride;
-            }
-        }
+        const Steps steps{xMajor_ ? minor * width + major : major * width + minor,
+                          xMajor_ ? majorStep_ : majorStep_ * width,
+                          xMajor_ ? minorStep_ * width : minorStep_,
+                          2 * minorLength_,
+                          2 * n_,
+                          remainder};
+        run(pixels, steps, lo, hi, apply);
     }
 
     // The same line from a to b when both ends lie inside the rows
@@ -131,24 +121,47 @@ public:
         const std::int64_t n = xMajor ? adx : ady;
         const std::int64_t xStride = dx < 0 ? -1 : 1;
         const std::int64_t yStride = dy < 0 ? -width : width;
-        const std::int64_t majorStride = xMajor ? xStride : yStride;
-        const std::int64_t minorStride = xMajor ? yStride : xStride;
-        const std::int64_t increment = 2 * (xMajor ? ady : adx);
-        const std::int64_t modulus = 2 * n;
-        std::int64_t remainder = n;
-        std::int64_t offset = std::int64_t{a.Y} * width + a.X;
-        for (std::int64_t step = 0; step < n; ++step) {
-            apply(pixels[offset]);
-            offset += majorStride;
-            remainder += increment;
-            if (remainder >= modulus) {
-                remainder -= modulus;
-                offset += minorStride;
+        const Steps steps{std::int64_t{a.Y} * width + a.X,
+                          xMajor ? xStride : yStride,
+                          xMajor ? yStride : xStride,
+                          2 * (xMajor ? ady : adx),
+                          2 * n,
+                          n};
+        run(pixels, steps, 0, n - 1, apply);
+    }
+
+private:
+    // Where a walk stands and how it moves on: the offset into the pixels, the
+    // strides along and across the major axis, and the error term with its
+    // increment and modulus, remainder being (2 * i * minorLength + n) mod 2n.
+    struct Steps {
+        std::int64_t offset;
+        std::int64_t majorStride;
+        std::int64_t minorStride;
+        std::int64_t increment;
+        std::int64_t modulus;
+        std::int64_t remainder;
+    };
+
+    // Applies to the pixels of steps first to last, starting where steps
+    // stands at step first.
+    template <typename Apply>
+    static void run(Pixel* pixels, Steps steps, std::int64_t first, std::int64_t last, Apply apply)
+    {
+        for (std::int64_t step = first; step <= last; ++step) {
+            if constexpr (std::is_invocable_v<Apply, Pixel&, std::int64_t>)
+                apply(pixels[steps.offset], step);
+            else
+                apply(pixels[steps.offset]);
+            steps.offset += steps.majorStride;
+            steps.remainder += steps.increment;
+            if (steps.remainder >= steps.modulus) {
+                steps.remainder -= steps.modulus;
+                steps.offset += steps.minorStride;
             }
         }
     }
 
-private:
     // Lines shorter than this (all but those to far coordinates) keep
     // 2 * i * minorLength + n within 64 bits, where division is much cheaper.
     static constexpr std::int64_t kShortLine = std::int64_t{1} << 30;
