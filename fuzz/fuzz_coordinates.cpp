@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read = readPoint(*point);
     } catch (const Failure&) {
     }
-    if (tryReadPoint(*point) != read || parsePoint(*point) != read)
+    if (point->point() != read || parsePoint(*point) != read)
         __builtin_trap();
     return 0;
 }

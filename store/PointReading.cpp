@@ -2,6 +2,7 @@
 
 #include "store/Failure.h"
 #include "store/IntegerRule.h"
+#include "store/PolygonTree.h"
 
 #include <string_view>
 

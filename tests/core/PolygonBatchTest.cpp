@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,26 @@ std::vector<Pixel> pixelsOf(const Raster& raster)
     return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
 }
 
+// Draws polygons as one batch over the pattern in bands of each of the given
+// heights, and checks each result against drawing them one by one.
+void expectBandsMatchOneByOne(const Polygons& polygons, std::int32_t width, std::int32_t height,
+                              std::initializer_list<std::int32_t> bandHeights)
+{
+    Raster expected(width, height);
+    paintPattern(expected);
+    drawOneByOne(expected, polygons);
+    PolygonBatch batch;
+    for (const std::vector<TPoint>& points : polygons)
+        batch.add(points);
+    ASSERT_EQ(batch.size(), polygons.size());
+    for (const std::int32_t rowsPerBand : bandHeights) {
+        Raster banded(width, height);
+        paintPattern(banded);
+        batch.draw(banded, rowsPerBand);
+        EXPECT_TRUE(pixelsOf(banded) == pixelsOf(expected)) << "bands of " << rowsPerBand;
+    }
+}
+
 TEST(PolygonBatchTest, DrawsBandByBandExactlyAsOneByOne)
 {
     const struct {
@@ -85,23 +106,10 @@ TEST(PolygonBatchTest, DrawsBandByBandExactlyAsOneByOne)
     } pictures[] = {{40, 30, 60}, {17, 53, 80}, {64, 9, 40}, {1, 25, 10}, {25, 1, 10}};
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         for (const auto& picture : pictures) {
-            const Polygons polygons = randomScene(seed, picture.width, picture.height, picture.polygons);
-            Raster expected(picture.width, picture.height);
-            paintPattern(expected);
-            drawOneByOne(expected, polygons);
-
-            PolygonBatch batch;
-            for (const std::vector<TPoint>& points : polygons)
-                batch.add(points);
-            ASSERT_EQ(batch.size(), polygons.size());
-            for (const std::int32_t rowsPerBand : {1, 2, 3, 7, 0}) {
-                SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(picture.width) + " x "
-                             + std::to_string(picture.height) + ", bands of " + std::to_string(rowsPerBand));
-                Raster banded(picture.width, picture.height);
-                paintPattern(banded);
-                batch.draw(banded, rowsPerBand);
-                EXPECT_TRUE(pixelsOf(banded) == pixelsOf(expected));
-            }
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(picture.width) + " x "
+                         + std::to_string(picture.height));
+            expectBandsMatchOneByOne(randomScene(seed, picture.width, picture.height, picture.polygons),
+                                     picture.width, picture.height, {1, 2, 3, 7, 0});
         }
     }
 }
@@ -109,19 +117,7 @@ TEST(PolygonBatchTest, DrawsBandByBandExactlyAsOneByOne)
 // Enough polygons for the batch to draw with two threads, each its own bands.
 TEST(PolygonBatchTest, LargeBatchesDrawnByTwoThreadsMatchToo)
 {
-    const Polygons polygons = randomScene(99, 300, 900, 30000);
-    Raster expected(300, 900);
-    paintPattern(expected);
-    drawOneByOne(expected, polygons);
-    PolygonBatch batch;
-    for (const std::vector<TPoint>& points : polygons)
-        batch.add(points);
-    for (const std::int32_t rowsPerBand : {5, 0}) {
-        Raster banded(300, 900);
-        paintPattern(banded);
-        batch.draw(banded, rowsPerBand);
-        EXPECT_TRUE(pixelsOf(banded) == pixelsOf(expected)) << "bands of " << rowsPerBand;
-    }
+    expectBandsMatchOneByOne(randomScene(99, 300, 900, 30000), 300, 900, {5, 0});
 }
 
 // Outlines that cross each other, markers drawn over outlines and outlines
@@ -133,18 +129,7 @@ TEST(PolygonBatchTest, KeepsTheOrderOfPolygonsWithinEachBand)
                                {{0, 8}, {22, 8}},
                                {{11, 0}, {11, 15}, {3, 15}},
                                {{5, 5}}};
-    Raster expected(24, 16);
-    paintPattern(expected);
-    drawOneByOne(expected, polygons);
-    PolygonBatch batch;
-    for (const std::vector<TPoint>& points : polygons)
-        batch.add(points);
-    for (const std::int32_t rowsPerBand : {1, 4, 5, 16}) {
-        Raster banded(24, 16);
-        paintPattern(banded);
-        batch.draw(banded, rowsPerBand);
-        EXPECT_TRUE(pixelsOf(banded) == pixelsOf(expected)) << "bands of " << rowsPerBand;
-    }
+    expectBandsMatchOneByOne(polygons, 24, 16, {1, 4, 5, 16});
 }
 
 TEST(PolygonBatchTest, BandsHoldAboutHalfAMegabyte)

@@ -34,7 +34,7 @@ TEST_P(CoordinateTextTest, ReadsCharactersThreeToTwelve)
     tree.appendChild(point, c.label);
     tree.appendChild(point, "Y=1");
     // The point the tree keeps for the node is the one read from the labels.
-    EXPECT_EQ(tryReadPoint(*point), c.value ? std::optional<TPoint>(TPoint{*c.value, 1}) : std::nullopt);
+    EXPECT_EQ(point->point(), c.value ? std::optional<TPoint>(TPoint{*c.value, 1}) : std::nullopt);
     if (c.value) {
         EXPECT_EQ(readPoint(*point), (TPoint{*c.value, 1}));
         return;
