@@ -7,7 +7,7 @@
 //
 //   --polygons FILE.plg   after the picture, loads FILE as the polygon load
 //                         button does, which draws its polygons over it
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "core/FailureText.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"

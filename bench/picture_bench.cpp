@@ -4,7 +4,7 @@
 // restoring a 24-megapixel picture against a plain copy of its pixels. The
 // memory figures say how many full-size copies of the picture are resident
 // once it is shown (copies_shown) and at most while it opens (copies_peak).
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/PictureFormats.h"
 #include "store/PolygonTree.h"

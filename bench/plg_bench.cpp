@@ -12,7 +12,7 @@
 //                    does, by a copy over the raster already shown
 //   PlgMemory        peak and kept memory of a load, per node, and the time of that
 //                    first load, in a fresh process (this program run with --peak FILE)
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "core/Raster.h"
 #include "store/PolygonFile.h"
 #include "store/PolygonTree.h"

@@ -14,9 +14,9 @@ void TCanvas::FillRect(const TRect& rect)
     if (Brush.Style == TBrushStyle::bsClear || raster_.isEmpty())
         return;
     const std::int64_t left = std::max<std::int64_t>(rect.Left, 0);
-    const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
+    const std::int64_t top = std::max({rect.Top, clipTop_, std::int64_t{0}});
     const std::int64_t right = std::min<std::int64_t>(rect.Right, raster_.width());
-    const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom, raster_.height());
+    const std::int64_t bottom = std::min({rect.Bottom, clipBottom_, std::int64_t{raster_.height()}});
     if (left >= right || top >= bottom)
         return;
     const Pixel colour = pixelFromColor(Brush.Color);
@@ -37,7 +37,7 @@ void TCanvas::Polygon(std::span<const TPoint> points)
     if (points.size() < 2)
         return;
     for (std::size_t i = 0; i < points.size(); ++i)
-        line(points[i], points[(i + 1) % points.size()]);
+        line(points[i], i + 1 < points.size() ? points[i + 1] : points[0]);
 }
 
 void TCanvas::Draw(std::int32_t x, std::int32_t y, Graphic* picture)
@@ -68,14 +68,29 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, Graphic* picture)
 
 void TCanvas::line(TPoint from, TPoint to)
 {
-    if (raster_.isEmpty())
+    const std::int64_t width = raster_.width();
+    const std::int64_t top = std::max<std::int64_t>(clipTop_, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(clipBottom_, raster_.height());
+    if (raster_.isEmpty() || top >= bottom)
         return;
-    const LineWalk walk(from, to);
+    // A line lies between its ends: with both on one side of the rows or
+    // columns drawn on, it has no pixel there.
+    if (std::max(from.Y, to.Y) < top || std::min(from.Y, to.Y) >= bottom || std::max(from.X, to.X) < 0
+        || std::min(from.X, to.X) >= width)
+        return;
+    const auto draw = [&](auto apply) {
+        const auto inside = [&](TPoint p) { return p.X >= 0 && p.X < width && p.Y >= top && p.Y < bottom; };
+        // Most lines lie wholly inside, and then need no clipping at all.
+        if (inside(from) && inside(to))
+            LineWalk::walkInside(raster_.pixels(), width, from, to, apply);
+        else
+            LineWalk(from, to).walkRows(raster_.pixels(), width, top, bottom, apply);
+    };
     if (Pen.Mode == TPenMode::pmNot) {
-        walk.walk(raster_.pixels(), raster_.width(), raster_.height(), [](Pixel& p) { p ^= kInvertMask; });
+        draw([](Pixel& p) { p ^= kInvertMask; });
     } else {
         const Pixel colour = pixelFromColor(Pen.Color);
-        walk.walk(raster_.pixels(), raster_.width(), raster_.height(), [colour](Pixel& p) { p = colour; });
+        draw([colour](Pixel& p) { p = colour; });
     }
 }
 
@@ -84,6 +99,15 @@ void drawPointMarker(TCanvas& canvas, TPoint point)
     canvas.Brush.Color = kPointMarkerColor;
     canvas.Brush.Style = TBrushStyle::bsSolid;
     canvas.FillRect(pointMarkerRect(point));
+}
+
+void drawStoredPolygon(TCanvas& canvas, std::span<const TPoint> points)
+{
+    canvas.Pen.Mode = TPenMode::pmNot;
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Polygon(points);
+    for (const TPoint& point : points)
+        drawPointMarker(canvas, point);
 }
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "store/PointReading.h"
 
 #include <cstdint>
+#include <climits>
 #include <span>
 
 namespace quorvel {
@@ -61,13 +62,25 @@ public:
     // a clear brush. The pen position is neither used nor changed.
     void Polygon(std::span<const TPoint> points);
     // Paints picture with its top-left corner at (x, y); nothing without one.
+    // The row clip does not apply.
     void Draw(std::int32_t x, std::int32_t y, Graphic* picture);
+
+    // Limits FillRect, LineTo and Polygon to the rows top <= y < bottom: each
+    // draws there exactly the pixels it would draw without the limit. A new
+    // canvas draws on every row.
+    void setRowClip(std::int64_t top, std::int64_t bottom) noexcept
+    {
+        clipTop_ = top;
+        clipBottom_ = bottom;
+    }
 
 private:
     void line(TPoint from, TPoint to);
 
     Raster& raster_;
     TPoint penPos_;
+    std::int64_t clipTop_ = INT64_MIN;
+    std::int64_t clipBottom_ = INT64_MAX;
 };
 
 // The 4 x 4 red square that marks a corner: a solid red brush, then the
@@ -80,5 +93,9 @@ inline TRect pointMarkerRect(TPoint point)
     return {std::int64_t{point.X} - 2, std::int64_t{point.Y} - 2, std::int64_t{point.X} + 2,
             std::int64_t{point.Y} + 2};
 }
+
+// A stored polygon as the redraw shows it: its outline inverted, then the
+// marker of each of its points.
+void drawStoredPolygon(TCanvas& canvas, std::span<const TPoint> points);
 
 } // namespace quorvel

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <variant>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -22,13 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tree.appendChild(point, text.substr(start, stop - start));
         start = stop + 1;
     }
-    // The point the tree keeps for the node must be the one read from its labels.
-    std::optional<TPoint> read;
+    // Both forms of the reading agree: the same point, or the same failure.
+    const PointOrFailure read = readPointOrFailure(*point);
     try {
-        read = readPoint(*point);
-    } catch (const Failure&) {
+        const TPoint thrown = readPoint(*point);
+        if (!std::holds_alternative<TPoint>(read) || std::get<TPoint>(read) != thrown)
+            __builtin_trap();
+    } catch (const Failure& failure) {
+        if (!std::holds_alternative<Failure>(read) || std::string_view(std::get<Failure>(read).what()) != failure.what())
+            __builtin_trap();
     }
-    if (point->point() != read || parsePoint(*point) != read)
-        __builtin_trap();
     return 0;
 }

@@ -73,8 +73,10 @@ std::int32_t StrToInt(std::string_view text)
 {
     const std::optional<std::int32_t> value = parseInteger(text);
     if (!value)
-        throw Failure("'" + std::string(text) + "' is not a valid integer value");
+        throw notAnInteger(text);
     return *value;
 }
+
+Failure notAnInteger(std::string_view text) { return Failure("'" + std::string(text) + "' is not a valid integer value"); }
 
 } // namespace quorvel

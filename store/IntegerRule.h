@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Failure.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,6 +15,9 @@ namespace quorvel {
 // bits; hexadecimal ones in 32 bits, taken as signed (FFFFFFFF is -1).
 // Fails with "'<text>' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
+
+// The failure StrToInt throws for text.
+Failure notAnInteger(std::string_view text);
 
 // The whole rule without the failure: nothing when text is not an integer.
 std::optional<std::int32_t> parseIntegerInFull(std::string_view text) noexcept;

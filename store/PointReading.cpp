@@ -1,9 +1,9 @@
 #include "store/PointReading.h"
 
-#include "store/Failure.h"
 #include "store/IntegerRule.h"
 #include "store/PolygonTree.h"
 
+#include <optional>
 #include <string_view>
 
 namespace quorvel {
@@ -17,32 +17,33 @@ std::string_view coordinateText(const TreeNode& coordinateNode)
     return label.size() <= 2 ? std::string_view{} : label.substr(2, 10);
 }
 
-std::int32_t readCoordinate(const TreeNode& coordinateNode) { return StrToInt(coordinateText(coordinateNode)); }
-
 } // namespace
+
+PointOrFailure readPointOrFailure(const TreeNode& pointNode)
+{
+    // Both missing children report index 0, as the reading always did.
+    const auto missingChild = [] { return Failure("List index out of bounds (0)"); };
+    if (pointNode.childCount() < 1)
+        return missingChild();
+    const std::string_view xText = coordinateText(*pointNode.child(0));
+    const std::optional<std::int32_t> x = parseInteger(xText);
+    if (!x)
+        return notAnInteger(xText);
+    if (pointNode.childCount() < 2)
+        return missingChild();
+    const std::string_view yText = coordinateText(*pointNode.child(1));
+    const std::optional<std::int32_t> y = parseInteger(yText);
+    if (!y)
+        return notAnInteger(yText);
+    return TPoint{*x, *y};
+}
 
 TPoint readPoint(const TreeNode& pointNode)
 {
-    // Both missing children report index 0, as the reading always did.
-    if (pointNode.childCount() < 1)
-        throw Failure("List index out of bounds (0)");
-    TPoint point;
-    point.X = readCoordinate(*pointNode.child(0));
-    if (pointNode.childCount() < 2)
-        throw Failure("List index out of bounds (0)");
-    point.Y = readCoordinate(*pointNode.child(1));
-    return point;
-}
-
-std::optional<TPoint> parsePoint(const TreeNode& pointNode) noexcept
-{
-    if (pointNode.childCount() < 2)
-        return std::nullopt;
-    const std::optional<std::int32_t> x = parseInteger(coordinateText(*pointNode.child(0)));
-    const std::optional<std::int32_t> y = parseInteger(coordinateText(*pointNode.child(1)));
-    if (!x || !y)
-        return std::nullopt;
-    return TPoint{*x, *y};
+    PointOrFailure read = readPointOrFailure(pointNode);
+    if (Failure* failure = std::get_if<Failure>(&read))
+        throw *failure;
+    return std::get<TPoint>(read);
 }
 
 } // namespace quorvel

@@ -1,7 +1,6 @@
 #include "store/PolygonTree.h"
 
 #include "store/Failure.h"
-#include "store/PointReading.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,7 +104,7 @@ void PolygonTree::destroySubtree(TreeNode* top) noexcept
     TreeNode* node = top;
     for (;;) {
         while (node->childCount_ > 0)
-            node = node->children_[node->childCount_ - 1].node();
+            node = node->children_[node->childCount_ - 1];
         if (node == top)
             break;
         TreeNode* parent = node->parent_;
@@ -125,18 +124,11 @@ void PolygonTree::reserveChild(TreeNode* parent)
     const std::uint32_t capacity = parent->childCapacity_ == 0
         ? 2
         : static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{parent->childCapacity_} * 2, kMaxChildren));
-    void* grown = std::realloc(parent->children_, capacity * sizeof(TreeNode::Child));
+    void* grown = std::realloc(parent->children_, capacity * sizeof(TreeNode*));
     if (grown == nullptr)
         throw Failure("Unable to insert an item");
-    parent->children_ = static_cast<TreeNode::Child*>(grown);
+    parent->children_ = static_cast<TreeNode**>(grown);
     parent->childCapacity_ = capacity;
-}
-
-void PolygonTree::refreshPoint(TreeNode* node) noexcept
-{
-    if (node->parent_ == nullptr)
-        return; // the anchor is nobody's child
-    node->parent_->children_[node->row_].setPoint(parsePoint(*node));
 }
 
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
@@ -157,10 +149,8 @@ TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
             o->aboutToInsert(parent, row);
     node->parent_ = owner;
     node->row_ = owner->childCount_;
-    owner->children_[owner->childCount_++] = TreeNode::Child(node);
+    owner->children_[owner->childCount_++] = node;
     ++nodeCount_;
-    if (owner->childCount_ == 2)
-        refreshPoint(owner);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->inserted(parent, row);
@@ -188,8 +178,6 @@ void PolygonTree::setLabel(TreeNode* node, std::string_view label)
     } catch (const std::length_error&) {
         throw Failure("Unable to insert an item");
     }
-    if (node->row_ < 2)
-        refreshPoint(node->parent_);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->labelChanged(node);
@@ -205,12 +193,10 @@ void PolygonTree::remove(TreeNode* node)
             o->aboutToRemove(parent, row);
     for (std::uint32_t i = node->row_ + 1; i < owner->childCount_; ++i) {
         owner->children_[i - 1] = owner->children_[i];
-        owner->children_[i - 1].node()->row_ = i - 1;
+        owner->children_[i - 1]->row_ = i - 1;
     }
     --owner->childCount_;
     destroySubtree(node);
-    if (row < 2)
-        refreshPoint(owner);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->removed(parent, row);

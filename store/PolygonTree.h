@@ -1,14 +1,12 @@
 #pragma once
 
 #include "store/Label.h"
-#include "store/Point.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,28 +29,9 @@ public:
     int row() const noexcept { return static_cast<int>(row_); }
     int childCount() const noexcept { return static_cast<int>(childCount_); }
     // Unchecked: 0 <= i < childCount().
-    TreeNode* child(int i) const noexcept { return children_[i].node(); }
+    TreeNode* child(int i) const noexcept { return children_[i]; }
     // 0 for a top-level node.
     int depth() const noexcept;
-    // This node read as a point: X and Y from the labels of its first two
-    // children, as parsePoint reads them; nothing when it has fewer children or
-    // either label holds no number. The tree keeps it up to date through every
-    // change, beside the node in its parent's list of children, so that a
-    // redraw reads the points of a polygon from one block of memory, without
-    // parsing a label.
-    std::optional<TPoint> point() const noexcept { return parent_->childPoint(static_cast<int>(row_)); }
-    // Asks the processor for the start of the list of children ahead of its
-    // use, for a reader that goes through many nodes: their lists lie all
-    // over memory.
-    void prefetchChildren() const noexcept
-    {
-        const char* list = reinterpret_cast<const char*>(children_);
-        const std::size_t bytes = std::min<std::size_t>(childCount_ * sizeof(Child), 256);
-        for (std::size_t offset = 0; offset < bytes; offset += 64)
-            __builtin_prefetch(list + offset);
-    }
-    // The point of child i; unchecked: 0 <= i < childCount().
-    std::optional<TPoint> childPoint(int i) const noexcept { return children_[i].point(); }
 
 private:
     friend class PolygonTree;
@@ -60,42 +39,14 @@ private:
     explicit TreeNode(std::string_view text) : label_(text) {}
     ~TreeNode() { std::free(children_); }
 
-    // A child and its point, in 16 bytes: whether there is a point rides in
-    // the lowest bit of the child's address, which is 0 in every node's
-    // address, nodes being aligned to 8 bytes. A list of a million children
-    // then costs a third less memory to hold and to go through.
-    class Child {
-    public:
-        explicit Child(TreeNode* node) noexcept : bits_(reinterpret_cast<std::uintptr_t>(node)) {}
-        TreeNode* node() const noexcept { return reinterpret_cast<TreeNode*>(bits_ & ~kHasPoint); }
-        std::optional<TPoint> point() const noexcept
-        {
-            return (bits_ & kHasPoint) != 0 ? std::optional<TPoint>(point_) : std::nullopt;
-        }
-        void setPoint(std::optional<TPoint> point) noexcept
-        {
-            bits_ = (bits_ & ~kHasPoint) | (point ? kHasPoint : 0);
-            point_ = point.value_or(TPoint{});
-        }
-
-    private:
-        static constexpr std::uintptr_t kHasPoint = 1;
-        std::uintptr_t bits_;
-        TPoint point_;
-    };
-    static_assert(sizeof(Child) == 16);
-
     Label label_;
     // Top-level nodes point at the tree's anchor, whose own parent_ is null.
     TreeNode* parent_ = nullptr;
-    Child* children_ = nullptr;
+    TreeNode** children_ = nullptr;
     std::uint32_t childCount_ = 0;
     std::uint32_t childCapacity_ = 0;
     std::uint32_t row_ = 0;
 };
-
-static_assert(alignof(TreeNode) >= 2, "the lowest bit of a node's address must be free");
-static_assert(sizeof(TreeNode*) == sizeof(std::uintptr_t));
 
 // Told about every change so that a view can follow the tree. The parent is
 // nullptr for top-level rows. Between aboutToReset and reset the tree may change
@@ -173,9 +124,6 @@ private:
     void destroyNode(TreeNode* node) noexcept;
     void destroySubtree(TreeNode* top) noexcept;
     static void reserveChild(TreeNode* parent);
-    // After a change to the first two children of node, or to their labels:
-    // node's point, kept in its parent's list, read again.
-    static void refreshPoint(TreeNode* node) noexcept;
     bool notifying() const noexcept { return bulkDepth_ == 0 && !observers_.empty(); }
 
     TreeNode anchor_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EditorView.h"
+#include "core/editor/EditorView.h"
 
 #include <QAbstractButton>
 #include <QPixmap>

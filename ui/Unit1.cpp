@@ -55,20 +55,10 @@ constexpr ButtonLayout kButtons[] = {
     {ToolButton::btnSalir, "btnSalir", 647, 40, "Salir"},
 };
 
-struct PanelStart {
-    const char* text;
-    Qt::Alignment alignment;
-};
-
-constexpr PanelStart kPanels[TStatusBar::kPanelCount] = {
-    {"Esperando", Qt::AlignLeft},
-    {"Polígono Nº : -", Qt::AlignLeft},
-    {"Puntos pendientes:", Qt::AlignLeft},
-    {"X:", Qt::AlignLeft},
-    {"Y:", Qt::AlignLeft},
-    {"© Equipo Quorvel", Qt::AlignHCenter},
-    {"Versión Beta (0.9)", Qt::AlignLeft},
-};
+// The panels' texts come from the editor's FormCreate; only the copyright
+// stands centred in its panel.
+static_assert(TStatusBar::kPanelCount == kPanelCount);
+Qt::Alignment panelAlignment(int panel) { return panel == kPanelCopyright ? Qt::AlignHCenter : Qt::AlignLeft; }
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -150,10 +140,8 @@ void TfrmPrincipal::createStatusBar()
     statusb = new TStatusBar(this);
     statusb->setObjectName(QStringLiteral("statusb"));
     statusb->setFixedHeight(kStatusBarHeight);
-    for (int i = 0; i < TStatusBar::kPanelCount; ++i) {
-        statusb->setPanelText(i, QString::fromUtf8(kPanels[i].text));
-        statusb->setPanelAlignment(i, kPanels[i].alignment);
-    }
+    for (int i = 0; i < TStatusBar::kPanelCount; ++i)
+        statusb->setPanelAlignment(i, panelAlignment(i));
 }
 
 void TfrmPrincipal::bindEvents()

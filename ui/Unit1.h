@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Editor.h"
-#include "core/EditorView.h"
+#include "core/editor/Editor.h"
+#include "core/editor/EditorView.h"
 #include "ui/FileDialogs.h"
 
 #include <QWidget>

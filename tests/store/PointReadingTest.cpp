@@ -33,8 +33,6 @@ TEST_P(CoordinateTextTest, ReadsCharactersThreeToTwelve)
     TreeNode* point = tree.appendTopLevel("Point 0");
     tree.appendChild(point, c.label);
     tree.appendChild(point, "Y=1");
-    // The point the tree keeps for the node is the one read from the labels.
-    EXPECT_EQ(point->point(), c.value ? std::optional<TPoint>(TPoint{*c.value, 1}) : std::nullopt);
     if (c.value) {
         EXPECT_EQ(readPoint(*point), (TPoint{*c.value, 1}));
         return;
@@ -102,49 +100,6 @@ TEST(PointReadingTest, MissingChildrenReportIndexZero)
         FAIL();
     } catch (const Failure& failure) {
         EXPECT_STREQ(failure.what(), "'z' is not a valid integer value");
-    }
-}
-
-// The tree keeps each node's point through appends, label changes and
-// removals anywhere: after every change of a long random run, each node's
-// kept point is the one its labels give now.
-TEST(PointReadingTest, TheTreeKeepsEveryNodesPointUpToDate)
-{
-    const char* const labels[] = {"X=1", "Y=-5", "X=abc", "Z=7", "", "X=$1F", "Point 0", "X=2147483647", "Y= 3"};
-    std::uint32_t state = 7;
-    const auto below = [&state](std::size_t range) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<std::size_t>((state >> 8) % range);
-    };
-    PolygonTree tree;
-    std::vector<TreeNode*> nodes;
-    const auto collect = [&] {
-        nodes.clear();
-        std::vector<TreeNode*> pending;
-        for (int i = 0; i < tree.topLevelCount(); ++i)
-            pending.push_back(tree.topLevel(i));
-        while (!pending.empty()) {
-            TreeNode* node = pending.back();
-            pending.pop_back();
-            nodes.push_back(node);
-            for (int i = 0; i < node->childCount(); ++i)
-                pending.push_back(node->child(i));
-        }
-    };
-    for (int step = 0; step < 3000; ++step) {
-        collect();
-        const char* label = labels[below(std::size(labels))];
-        const std::size_t action = nodes.empty() ? 0 : below(10);
-        if (action < 6) {
-            tree.appendChild(nodes.empty() || below(8) == 0 ? nullptr : nodes[below(nodes.size())], label);
-        } else if (action < 9) {
-            tree.setLabel(nodes[below(nodes.size())], label);
-        } else {
-            tree.remove(nodes[below(nodes.size())]);
-        }
-        collect();
-        for (const TreeNode* node : nodes)
-            ASSERT_EQ(node->point(), parsePoint(*node)) << "after step " << step;
     }
 }
 

@@ -1,6 +1,8 @@
 // The capture: clicks on the picture become the corners of one polygon at a
 // time, which the store button appends to the polygon tree.
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
+
+#include "core/editor/StatusTexts.h"
 
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -11,6 +13,8 @@ namespace quorvel {
 
 void Editor::FormCreate()
 {
+    for (int panel = 0; panel < kPanelCount; ++panel)
+        view_.setStatusText(panel, kStartingTexts[panel]);
     state_.PointCount = 0;
     state_.PolygonNumber = -1;
     state_.Capturing = false;
@@ -27,7 +31,7 @@ void Editor::clearPoints() { state_.Points.fill(TPoint{}); }
 
 void Editor::showPending()
 {
-    view_.setStatusText(kPanelPending, "Puntos pendientes : " + std::to_string(100 - state_.PointCount));
+    view_.setStatusText(kPanelPending, pendingPointsText(100 - state_.PointCount));
 }
 
 void Editor::btnNewPolClick()
@@ -37,8 +41,8 @@ void Editor::btnNewPolClick()
         ++state_.PolygonNumber;
     clearPoints();
     state_.PointCount = 0;
-    view_.setStatusText(kPanelPolygon, "Polígono Nº : " + std::to_string(state_.PolygonNumber));
-    view_.setStatusText(kPanelState, "Capturando");
+    view_.setStatusText(kPanelPolygon, polygonNumberText(state_.PolygonNumber));
+    view_.setStatusText(kPanelState, kStateCapturing);
     showPending();
     state_.EditState = TEditState::Capturing;
     view_.setButtonEnabled(ToolButton::btnToTree, false);
@@ -76,14 +80,14 @@ void Editor::Image1DblClick()
     }
     state_.Capturing = false;
     state_.EditState = TEditState::Closed;
-    view_.setStatusText(kPanelState, "Modificado");
+    view_.setStatusText(kPanelState, kStateClosed);
     view_.setButtonEnabled(ToolButton::btnToTree, true);
 }
 
 void Editor::Image1MouseMove(std::int32_t x, std::int32_t y)
 {
-    view_.setStatusText(kPanelX, "X:" + std::to_string(x));
-    view_.setStatusText(kPanelY, "Y:" + std::to_string(y));
+    view_.setStatusText(kPanelX, pointerXText(x));
+    view_.setStatusText(kPanelY, pointerYText(y));
 }
 
 void Editor::btnToTreeClick()
@@ -109,7 +113,7 @@ void Editor::btnToTreeClick()
     state_.PointCount = 0;
     view_.setButtonEnabled(ToolButton::btnToTree, false);
     state_.EditState = TEditState::Waiting;
-    view_.setStatusText(kPanelState, "Esperando");
+    view_.setStatusText(kPanelState, kStateWaiting);
 }
 
 } // namespace quorvel

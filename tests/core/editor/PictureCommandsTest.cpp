@@ -1,7 +1,7 @@
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "core/picture/PictureReaders.h"
-#include "../FakeView.h"
-#include "PictureTestFiles.h"
+#include "FakeView.h"
+#include "../picture/PictureTestFiles.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 

@@ -1,9 +1,9 @@
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "FakeView.h"
-#include "RasterText.h"
+#include "../RasterText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
-#include "../store/TreeOutline.h"
+#include "../../store/TreeOutline.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // restored, polygons captured, stored, saved, loaded back and redrawn. Nothing
 // may pile up between rounds; in the sanitizer build LeakSanitizer checks at
 // exit that nothing was lost on the way either.
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "FakeView.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"

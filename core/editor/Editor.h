@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/EditorView.h"
+#include "core/editor/EditorView.h"
 #include "core/ImageControl.h"
+#include "core/editor/StoredPolygons.h"
 #include "core/picture/Picture.h"
-#include "store/PointReading.h"
+#include "store/Point.h"
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,7 @@ struct EditorState {
 // events to them; tests call them directly with a fake view.
 class Editor {
 public:
-    Editor(EditorView& view, PolygonTree& tree) : view_(view), tree_(tree) {}
+    Editor(EditorView& view, PolygonTree& tree) : view_(view), tree_(tree), storedPolygons_(tree) {}
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -105,6 +106,7 @@ private:
 
     EditorView& view_;
     PolygonTree& tree_;
+    StoredPolygons storedPolygons_;
     EditorState state_;
     // btnSalirClick has asked and is closing the window: no second question.
     bool exitAnswered_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EditorView.h"
+#include "core/editor/EditorView.h"
 
 #include <array>
 #include <map>
@@ -13,7 +13,7 @@ namespace quorvel {
 // Records what the editor asks of its window.
 class FakeView : public EditorView {
 public:
-    std::array<std::string, 7> panels{"Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "", ""};
+    std::array<std::string, kPanelCount> panels; // FormCreate gives each its starting text
     std::map<ToolButton, bool> enabled{
         {ToolButton::btnNewPol, true},
         {ToolButton::btnToTree, false},

@@ -1,6 +1,6 @@
 // The background picture's handlers: load a picture file, restore the clean
 // picture.
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 
 #include "core/picture/PictureFormats.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editor/StatusTexts.h"
+
 #include <optional>
 #include <string>
 
@@ -16,15 +18,6 @@ enum class ToolButton {
     btnToTree,
     btnRefresh,
     btnSalir,
-};
-
-// The status bar panels the editor writes.
-enum StatusPanel : int {
-    kPanelState = 0,
-    kPanelPolygon = 1,
-    kPanelPending = 2,
-    kPanelX = 3,
-    kPanelY = 4,
 };
 
 // The three file dialogs of the main window.
@@ -47,7 +40,7 @@ struct FileDialogSettings {
 class EditorView {
 public:
     virtual ~EditorView() = default;
-    // Texts are UTF-8.
+    // Texts are UTF-8; panel is a StatusPanel.
     virtual void setStatusText(int panel, const std::string& text) = 0;
     virtual void setButtonEnabled(ToolButton button, bool enabled) = 0;
     // Shows a modal file dialog; the chosen path, or nothing when cancelled.

@@ -1,5 +1,5 @@
 // The polygon file commands of the toolbar: save, load and leave.
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 
 #include "store/PolygonFile.h"
 

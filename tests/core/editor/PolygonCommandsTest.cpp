@@ -1,12 +1,12 @@
 // The polygon file commands: save, load and leave, through the view's dialogs.
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "FakeView.h"
-#include "RasterText.h"
+#include "../RasterText.h"
 #include "store/Failure.h"
 #include "store/PolygonFile.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
-#include "../store/TreeOutline.h"
+#include "../../store/TreeOutline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The redraw: every stored polygon over a clean copy of the picture.
-#include "core/Editor.h"
+#include "core/editor/Editor.h"
 #include "FakeView.h"
-#include "RasterText.h"
+#include "../RasterText.h"
 #include "store/Failure.h"
 #include "store/PolygonFile.h"
 #include "store/PolygonTree.h"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/PolygonBatch.h"
+#include "store/Failure.h"
+#include "store/PolygonTree.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// The points of the stored polygons as the redraw reads them, kept between
+// redraws. Reading a million points means parsing two million labels spread
+// over memory; kept, they lie in one block, and a redraw after a change reads
+// again only what the change can have touched. The tree's change notices say
+// what that is: a coordinate's label or node marks its polygon to be read
+// again; a polygon or point added or removed drops the kept polygons from
+// that one on; anything touching the first top-level node drops them all.
+class StoredPolygons : public TreeObserver {
+public:
+    explicit StoredPolygons(PolygonTree& tree);
+    ~StoredPolygons() override;
+    StoredPolygons(const StoredPolygons&) = delete;
+    StoredPolygons& operator=(const StoredPolygons&) = delete;
+
+    // The polygons under polygons (the tree's first top-level node), read in
+    // their order up to the first that cannot be read: batch holds those
+    // before it, and failure says why that one cannot be.
+    struct Reading {
+        PolygonBatch& batch;
+        std::optional<Failure> failure;
+    };
+    Reading read(const TreeNode& polygons);
+
+    void inserted(const TreeNode* parent, int row) override;
+    void aboutToRemove(const TreeNode* parent, int row) override;
+    void labelChanged(const TreeNode* node) override;
+    void reset() override { forgetAll(); }
+
+private:
+    // Where a node lies below the polygons kept: its depth under them (1 for
+    // a polygon, 2 for a point, 3 for a coordinate) and its polygon's row.
+    struct Place {
+        int depth;
+        std::size_t polygon;
+    };
+    std::optional<Place> placeOf(const TreeNode* node) const noexcept;
+    // A child of parent at row was added or is about to go.
+    void childChanged(const TreeNode* parent, int row);
+    void forgetAll() noexcept;
+    void forgetFrom(std::size_t polygon);
+    void readAgain(std::size_t polygon);
+
+    PolygonTree& tree_;
+    const TreeNode* polygons_ = nullptr; // what batch_ was read under
+    PolygonBatch batch_;                 // the first polygons under it
+    std::vector<std::size_t> touched_;   // kept polygons to read again
+};
+
+} // namespace quorvel
