@@ -15,8 +15,7 @@ namespace quorvel {
 
 QString svgPicturePath(const QString& name)
 {
-    static const bool registered = (registerPictureResources(), true);
-    Q_UNUSED(registered);
+    [[maybe_unused]] static const bool registered = (registerPictureResources(), true);
     return QStringLiteral(":/pictures/") + name;
 }
 
