@@ -1,6 +1,6 @@
 // quorvel-icon-export DIR SIZE...: writes the program's icon as
 // DIR/SIZExSIZE/apps/quorvel-editor.png for each size, for installing into
-// an icon theme. The build runs it; the windows draw the same icon themselves.
+// an icon theme. The build runs it; the windows draw the same SVG themselves.
 #include "ui/ProgramLook.h"
 
 #include <QDir>

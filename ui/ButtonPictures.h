@@ -5,11 +5,14 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 namespace quorvel {
 
-// The toolbar's pictures, drawn in code. Each has its own design size in
-// logical pixels and a transparent background.
+// The toolbar's pictures, drawn from the SVG files of ui/pictures/. Each has
+// its own design size in logical pixels, which its file declares too, and a
+// transparent background.
+QString buttonPictureFile(ToolButton button);
 QSize buttonPictureSize(ToolButton button);
 
 // The picture at its design size, sharp on a screen of the given pixel ratio.

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QString>
 
 class QApplication;
 
@@ -12,7 +13,8 @@ namespace quorvel {
 QFont programFont();
 
 // The program's icon: a picture with a polygon traced over it, drawn at any
-// size from one design.
+// size from one SVG file.
+QString programIconFile();
 QImage drawProgramIcon(int size);
 QIcon programIcon();
 
