@@ -213,7 +213,6 @@ public:
     std::int32_t height() override { return 3000; }
     void paint(Raster& target) override { std::memcpy(target.pixels(), pixels_.pixels(), pixels_.byteCount()); }
     bool paintIsPlainCopy() override { return asDecodedJpeg_; }
-    bool paintCoversEveryPixel() override { return asDecodedJpeg_; }
 
 private:
     Raster pixels_;

@@ -21,9 +21,6 @@ public:
     // over the raster already shown, when it has the picture's size, instead
     // of making a new one.
     virtual bool paintIsPlainCopy() { return false; }
-    // Whether paint sets every pixel of a target of the picture's size, or
-    // fails. A new raster for it then need not be made white first.
-    virtual bool paintCoversEveryPixel() { return false; }
 };
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 #include "core/Raster.h"
 
-#include "core/HugePages.h"
+#include "core/platform/HugePages.h"
 #include "store/Failure.h"
 
 #include <algorithm>

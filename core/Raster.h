@@ -22,10 +22,6 @@ public:
     // Both sides > 0 give a white raster; anything else an empty one. Fails with
     // a clear message when the pixels cannot be had.
     Raster(std::int32_t width, std::int32_t height) { setSize(width, height); }
-    // The same without making the pixels white, for a painting that is about
-    // to set every one of them. Until then they hold anything.
-    enum class Unfilled { tag };
-    Raster(std::int32_t width, std::int32_t height, Unfilled) { setSize(width, height, false); }
     Raster(const Raster&) = delete;
     Raster& operator=(const Raster&) = delete;
 

@@ -46,11 +46,8 @@ void Editor::pictureRestore()
     }
     // Otherwise painted before Image1 gets it, so that a picture failing to
     // paint (bad JPEG or icon data) leaves Image1 as it was. A new raster is
-    // white, unless the picture is about to set every pixel of it.
-    const std::int32_t width = SourcePicture.width(), height = SourcePicture.height();
-    auto raster = picture != nullptr && picture->paintCoversEveryPixel()
-        ? std::make_unique<Raster>(width, height, Raster::Unfilled::tag)
-        : std::make_unique<Raster>(width, height);
+    // white.
+    auto raster = std::make_unique<Raster>(SourcePicture.width(), SourcePicture.height());
     raster->canvas().Draw(0, 0, picture);
     Image1.assignBitmap(std::move(raster));
 }

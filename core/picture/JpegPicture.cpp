@@ -1,7 +1,6 @@
 #include "core/picture/JpegPicture.h"
 
-#include "core/HugePages.h"
-#include "core/Prefault.h"
+#include "core/platform/HugePages.h"
 #include "core/Raster.h"
 #include "core/picture/PictureReaders.h"
 #include "store/Failure.h"
@@ -51,15 +50,10 @@ void JpegPicture::decodeOnto(Raster& target, std::int32_t width, std::int32_t he
     std::unique_ptr<Pixel[]> decoded(pixels);
     const std::size_t bytes = std::size_t(count) * sizeof(Pixel);
     adviseHugePages(pixels, bytes);
-    {
-        // The kept pixels and the target are mapped on another core while
-        // the rows are decoded into the one and copied into the other.
-        const Prefault prefault{{pixels, bytes}, {target.pixels(), target.byteCount()}};
-        JpegRowCopy copy;
-        if (width > 0 && height > 0)
-            copy = {target.pixels(), target.width(), width, height};
-        decodeJpeg(ByteView(file_), size_, pixels, copy);
-    }
+    JpegRowCopy copy;
+    if (width > 0 && height > 0)
+        copy = {target.pixels(), target.width(), width, height};
+    decodeJpeg(ByteView(file_), size_, pixels, copy);
     pixels_ = std::move(decoded);
     // Nothing reads the file again while the picture lives.
     std::vector<std::uint8_t>().swap(file_);

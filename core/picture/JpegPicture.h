@@ -23,7 +23,6 @@ public:
     // Once decoded, painting copies the kept pixels.
     bool paintIsPlainCopy() override { return decoded(); }
     // Decoding writes every pixel or fails.
-    bool paintCoversEveryPixel() override { return true; }
 
     bool decoded() const noexcept { return pixels_ != nullptr; }
     // The decoded pixels in top-down rows, or nullptr before the first painting.

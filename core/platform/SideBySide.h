@@ -1,5 +1,9 @@
 #pragma once
 
+// The one place where the program starts threads of its own: the redraw draws
+// a large batch's bands on two (PolygonBatch), the one piece of work a user
+// waits for that splits into halves sharing nothing.
+
 #include <cstddef>
 #include <system_error>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "core/HugePages.h"
+#include "core/platform/HugePages.h"
 
 #include <cstdint>
 
