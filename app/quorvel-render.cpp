@@ -9,20 +9,19 @@
 //                         button does, which draws its polygons over it
 #include "core/editor/Editor.h"
 #include "core/FailureText.h"
+#include "core/file/FileDescriptor.h"
+#include "core/file/SafeReplace.h"
+#include "core/picture/PngWriter.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 
-#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -96,96 +95,36 @@ bool endsWithPpm(std::string_view name)
 }
 
 // Binary PPM: "P6", the size, 255, then R, G, B per pixel, rows top down.
-bool writePpm(const Raster& raster, std::FILE* file)
+bool writePpm(const Raster& raster, int fd)
 {
-    std::fprintf(file, "P6\n%d %d\n255\n", raster.width(), raster.height());
-    std::vector<unsigned char> row(std::size_t(raster.width()) * 3);
+    const std::string header
+        = "P6\n" + std::to_string(raster.width()) + " " + std::to_string(raster.height()) + "\n255\n";
+    if (!writeAll(fd, header))
+        return false;
+    std::string row(std::size_t(raster.width()) * 3, '\0');
     for (std::int32_t y = 0; y < raster.height(); ++y) {
         const Pixel* pixels = raster.scanLine(y);
         for (std::int32_t x = 0; x < raster.width(); ++x) {
-            row[std::size_t(x) * 3] = static_cast<unsigned char>(pixels[x] >> 16);
-            row[std::size_t(x) * 3 + 1] = static_cast<unsigned char>(pixels[x] >> 8);
-            row[std::size_t(x) * 3 + 2] = static_cast<unsigned char>(pixels[x]);
+            row[std::size_t(x) * 3] = static_cast<char>(pixels[x] >> 16);
+            row[std::size_t(x) * 3 + 1] = static_cast<char>(pixels[x] >> 8);
+            row[std::size_t(x) * 3 + 2] = static_cast<char>(pixels[x]);
         }
-        if (std::fwrite(row.data(), 1, row.size(), file) != row.size())
+        if (!writeAll(fd, row))
             return false;
     }
     return true;
 }
 
-// libpng reports errors by longjmp; ours does so without printing.
-[[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void pngWarning(png_structp, png_const_charp) {}
-
-struct PngWrite {
-    png_structp png;
-    png_infop info;
-    std::FILE* file;
-    const Raster* raster;
-};
-
-// The one function with libpng's setjmp; its locals need no destructors.
-bool writePngGuarded(PngWrite& w)
-{
-    if (setjmp(png_jmpbuf(w.png)) != 0)
-        return false;
-    png_init_io(w.png, w.file);
-    png_set_IHDR(w.png, w.info, png_uint_32(w.raster->width()), png_uint_32(w.raster->height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(w.png, w.info);
-    // Raster words are the bytes B, G, R, 0xFF: swap to RGB and drop the fourth.
-    png_set_bgr(w.png);
-    png_set_filler(w.png, 0, PNG_FILLER_AFTER);
-    for (std::int32_t y = 0; y < w.raster->height(); ++y)
-        png_write_row(w.png, reinterpret_cast<png_const_bytep>(w.raster->scanLine(y)));
-    png_write_end(w.png, w.info);
-    return true;
-}
-
-bool writePng(const Raster& raster, std::FILE* file)
-{
-    PngWrite w{};
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (w.png == nullptr)
-        return false;
-    w.info = png_create_info_struct(w.png);
-    w.file = file;
-    w.raster = &raster;
-    const bool written = w.info != nullptr && writePngGuarded(w);
-    png_destroy_write_struct(&w.png, &w.info);
-    return written;
-}
-
-// Writes the raster to a new file beside path and renames it into place, so
-// that a failed write leaves nothing behind and any old file untouched.
+// Writes the raster through replaceFile, so that a failed write leaves
+// nothing behind and any old file untouched.
 void writeRasterFile(const Raster& raster, const std::string& path)
 {
     if (raster.isEmpty())
         throw Failure("The picture is empty: there is nothing to write to " + path);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw Failure("Cannot create file " + path);
-    // mkstemp makes the file private; give it the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw Failure("Cannot create file " + path);
-    }
-    bool written = endsWithPpm(path) ? writePpm(raster, file) : writePng(raster, file);
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        throw Failure("Stream write error");
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        throw Failure("Cannot create file " + path);
-    }
+    replaceFile(path, [&raster, &path](int fd) {
+        if (!(endsWithPpm(path) ? writePpm(raster, fd) : writePng(raster, fd)))
+            throw Failure("Stream write error");
+    });
 }
 
 void render(const Options& options)

@@ -12,7 +12,7 @@
 //
 // Each file is written beside OUT and renamed into place once complete, so an
 // interrupted run never leaves a file that looks finished.
-#include "store/PolygonFile.h"
+#include "core/file/PolygonFile.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 

@@ -5,6 +5,7 @@
 // memory figures say how many full-size copies of the picture are resident
 // once it is shown (copies_shown) and at most while it opens (copies_peak).
 #include "core/editor/Editor.h"
+#include "core/file/WholeFile.h"
 #include "core/picture/JpegDecoder.h"
 #include "core/picture/PictureFormats.h"
 #include "store/PolygonTree.h"
@@ -188,7 +189,7 @@ void OpenJpegCpu_variant(benchmark::State& state)
 // keeping the pixels and copying them to a raster.
 void OpenJpegCpu_decodeOnly(benchmark::State& state)
 {
-    const std::vector<std::uint8_t> file = readPictureFile(testJpegPath());
+    const std::vector<std::uint8_t> file = readPlainFile(testJpegPath());
     const JpegSize size = readJpegSize(ByteView(file));
     std::vector<Pixel> pixels(std::size_t(size.width) * std::size_t(size.height));
     for (auto _ : state) {

@@ -14,7 +14,7 @@
 //                    first load, in a fresh process (this program run with --peak FILE)
 #include "core/editor/Editor.h"
 #include "core/Raster.h"
-#include "store/PolygonFile.h"
+#include "core/file/PolygonFile.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 

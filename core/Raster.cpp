@@ -1,12 +1,11 @@
 #include "core/Raster.h"
 
+#include "core/file/OutOfMemory.h"
 #include "core/platform/HugePages.h"
-#include "store/Failure.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 
 namespace quorvel {
 
@@ -20,8 +19,7 @@ void Raster::setSize(std::int32_t width, std::int32_t height, bool fillWhite)
     const std::int64_t count = std::int64_t{width} * height;
     Pixel* pixels = count <= kMaxPixels ? new (std::nothrow) Pixel[std::size_t(count)] : nullptr;
     if (pixels == nullptr)
-        throw Failure("Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height)
-                      + " pixels");
+        throw notEnoughMemoryForPicture(width, height);
     adviseHugePages(pixels, std::size_t(count) * sizeof(Pixel));
     pixels_.reset(pixels);
     width_ = width;
@@ -38,8 +36,7 @@ std::unique_ptr<Raster> Raster::copy() const
     const std::size_t count = std::size_t(width_) * std::size_t(height_);
     Pixel* pixels = new (std::nothrow) Pixel[count];
     if (pixels == nullptr)
-        throw Failure("Not enough memory for a picture of " + std::to_string(width_) + " x "
-                      + std::to_string(height_) + " pixels");
+        throw notEnoughMemoryForPicture(width_, height_);
     adviseHugePages(pixels, count * sizeof(Pixel));
     std::memcpy(pixels, pixels_.get(), count * sizeof(Pixel));
     result->pixels_.reset(pixels);

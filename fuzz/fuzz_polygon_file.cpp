@@ -1,7 +1,7 @@
 // The polygon file reader on any bytes; whatever tree it builds (also after a
 // level error) is written back and must read again without a fault.
 #include "store/Failure.h"
-#include "store/PolygonFile.h"
+#include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 
 #include <cstddef>

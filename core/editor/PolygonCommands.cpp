@@ -1,7 +1,7 @@
 // The polygon file commands of the toolbar: save, load and leave.
 #include "core/editor/Editor.h"
 
-#include "store/PolygonFile.h"
+#include "core/file/PolygonFile.h"
 
 #include <optional>
 #include <string>

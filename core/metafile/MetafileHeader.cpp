@@ -1,6 +1,7 @@
 #include "core/metafile/MetafileHeader.h"
 
 #include "core/Raster.h"
+#include "core/file/OutOfMemory.h"
 #include "store/Failure.h"
 
 #include <algorithm>
@@ -41,8 +42,7 @@ void setSize(MetafileHeader& header, std::int64_t width, std::int64_t height)
     if (width > 0 && height > 0
         && (width > std::numeric_limits<std::int32_t>::max() || height > std::numeric_limits<std::int32_t>::max()
             || Int128{width} * height > Raster::kMaxPixels))
-        throw Failure("Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height)
-                      + " pixels");
+        throw notEnoughMemoryForPicture(width, height);
     const auto fit = [](std::int64_t side) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(
             side, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));

@@ -3,6 +3,7 @@
 #include "core/picture/Dib.h"
 
 #include "core/Raster.h"
+#include "core/file/OutOfMemory.h"
 #include "store/Failure.h"
 
 #include <algorithm>
@@ -544,8 +545,7 @@ std::vector<Pixel> allocateImagePixels(std::int32_t width, std::int32_t height)
         } catch (const std::bad_alloc&) {
         }
     }
-    throw Failure("Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height)
-                  + " pixels");
+    throw notEnoughMemoryForPicture(width, height);
 }
 
 namespace {

@@ -3,12 +3,11 @@
 #include "core/platform/HugePages.h"
 #include "core/Raster.h"
 #include "core/picture/PictureReaders.h"
-#include "store/Failure.h"
+#include "core/file/OutOfMemory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 
 namespace quorvel {
 
@@ -45,8 +44,7 @@ void JpegPicture::decodeOnto(Raster& target, std::int32_t width, std::int32_t he
     // Not filled first: the decoder writes every pixel or fails.
     Pixel* pixels = count <= Raster::kMaxPixels ? new (std::nothrow) Pixel[std::size_t(count)] : nullptr;
     if (pixels == nullptr)
-        throw Failure("Not enough memory for a picture of " + std::to_string(size_.width) + " x "
-                      + std::to_string(size_.height) + " pixels");
+        throw notEnoughMemoryForPicture(size_.width, size_.height);
     std::unique_ptr<Pixel[]> decoded(pixels);
     const std::size_t bytes = std::size_t(count) * sizeof(Pixel);
     adviseHugePages(pixels, bytes);

@@ -2,16 +2,11 @@
 // name to a picture: kind by extension, the file's bytes, the kind's reader.
 #include "core/picture/PictureFormats.h"
 
+#include "core/file/WholeFile.h"
 #include "core/picture/PictureReaders.h"
 #include "store/Failure.h"
 
 #include <array>
-#include <cerrno>
-#include <new>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quorvel {
 
@@ -38,23 +33,6 @@ std::string asciiLower(std::string_view text)
             c = static_cast<char>(c - 'A' + 'a');
     return lower;
 }
-
-// Closes a file descriptor when the read is over, however it ends.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -109,45 +87,10 @@ PictureKind pictureKindOf(std::string_view fileName)
     throw Failure("Unknown picture file extension (." + std::string(extension) + ")");
 }
 
-std::vector<std::uint8_t> readPictureFile(const std::string& fileName)
-{
-    const std::string cannotOpen = "Cannot open file " + fileName;
-    // Non-blocking, so that a named pipe fails below instead of waiting for a writer.
-    const FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0)
-        throw Failure(cannotOpen);
-    // Only plain files: a folder has no bytes, and a device or pipe may never end.
-    if (!S_ISREG(status.st_mode))
-        throw Failure(cannotOpen);
-
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(status.st_size));
-    } catch (const std::bad_alloc&) {
-        throw Failure("Not enough memory to read file " + fileName);
-    } catch (const std::length_error&) {
-        throw Failure("Not enough memory to read file " + fileName);
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Failure("Stream read error");
-        if (got == 0)
-            break; // the file shrank since it was measured: keep what it holds
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
 std::unique_ptr<Graphic> loadPictureFile(const std::string& fileName)
 {
     const PictureKind kind = pictureKindOf(fileName);
-    std::vector<std::uint8_t> bytes = readPictureFile(fileName);
+    std::vector<std::uint8_t> bytes = readPlainFile(fileName);
     switch (kind) {
     case PictureKind::bitmap: return readBitmap(std::move(bytes));
     case PictureKind::icon: return readIcon(std::move(bytes));

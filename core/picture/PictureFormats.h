@@ -41,11 +41,8 @@ std::string_view fileExtension(std::string_view fileName);
 // "Unknown picture file extension (.%s)" for an extension no format has.
 PictureKind pictureKindOf(std::string_view fileName);
 
-// The whole file, read once. Fails with "Cannot open file %s" when it cannot
-// be opened for reading.
-std::vector<std::uint8_t> readPictureFile(const std::string& fileName);
-
-// The picture of a file: its kind by extension, then its bytes, then the
+// The picture of a file: its kind by extension, then its bytes (the whole
+// plain file, read by readPlainFile of core/file/WholeFile.h), then the
 // reader of that kind. Nothing is kept when any of these fails.
 std::unique_ptr<Graphic> loadPictureFile(const std::string& fileName);
 

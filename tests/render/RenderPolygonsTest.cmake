@@ -1,5 +1,6 @@
 # quorvel-render --polygons FILE.plg: the polygons of a file drawn over the picture.
-#   cmake -DTOOL=path/to/quorvel-render -DDATA=tests/data -DWORK=scratch/folder -P RenderPolygonsTest.cmake
+#   cmake -DTOOL=path/to/quorvel-render -DDATA=tests/data -DPNG_MATCHES_PPM=path/to/png-matches-ppm
+#         -DWORK=scratch/folder -P RenderPolygonsTest.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/RenderTestCommon.cmake)
 
@@ -41,6 +42,13 @@ endforeach()
 pixel_at("${WORK}/drawn.ppm" 200 140 away)
 pixel_at("${reference}" 200 140 untouched)
 check("pixel (200, 140) changed" away STREQUAL untouched)
+
+# The same drawing as PNG holds the very pixels of the PPM.
+run(drawn_png --polygons "${WORK}/triangle.plg" "${picture}" "${WORK}/drawn.png")
+check("drawn PNG: exit ${drawn_png_rc}, ${drawn_png_err}" drawn_png_rc EQUAL 0)
+execute_process(COMMAND "${PNG_MATCHES_PPM}" "${WORK}/drawn.png" "${WORK}/drawn.ppm"
+                RESULT_VARIABLE png_same ERROR_VARIABLE png_difference)
+check("drawn PNG: not the PPM's pixels: ${png_difference}" png_same EQUAL 0)
 
 # Failures: the message as the failure report shows it, exit 1, no file.
 run(missing --polygons "${WORK}/missing.plg" "${picture}" "${WORK}/missing.ppm")

@@ -1,5 +1,6 @@
 # Runs quorvel-render as a user would and checks what it writes and says.
-#   cmake -DTOOL=path/to/quorvel-render -DDATA=tests/data -DWORK=scratch/folder -P RenderToolTest.cmake
+#   cmake -DTOOL=path/to/quorvel-render -DDATA=tests/data -DPNG_MATCHES_PPM=path/to/png-matches-ppm
+#         -DWORK=scratch/folder -P RenderToolTest.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/RenderTestCommon.cmake)
 
@@ -16,6 +17,10 @@ run(png "${DATA}/jpeg/testorig.jpg" "${WORK}/testorig.png")
 check("PNG: exit ${png_rc}, ${png_err}" png_rc EQUAL 0)
 file(READ "${WORK}/testorig.png" head LIMIT 26 HEX)
 check("PNG: header ${head}" head STREQUAL "89504e470d0a1a0a0000000d49484452000000e3000000950802")
+# ...holding the very pixels of the PPM.
+execute_process(COMMAND "${PNG_MATCHES_PPM}" "${WORK}/testorig.png" "${WORK}/testorig.ppm"
+                RESULT_VARIABLE png_same ERROR_VARIABLE png_difference)
+check("PNG: not the PPM's pixels: ${png_difference}" png_same EQUAL 0)
 
 # Failures: the message as the failure report shows it, exit 1, no file.
 run(unknown "${WORK}/plan.png" "${WORK}/unknown.png")

@@ -3,7 +3,7 @@
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
-#include "store/PolygonFile.h"
+#include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 

@@ -11,8 +11,6 @@
 #include <ostream>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace quorvel {
 namespace {
 
@@ -101,28 +99,6 @@ std::string failureOf(const std::function<void()>& action)
         return failure.what();
     }
     return "no failure";
-}
-
-TEST(PictureFileTest, ReadsTheWholeFile)
-{
-    const std::vector<std::uint8_t> bytes{0, 1, 2, 0xFF, 'B', 'M'};
-    const TempFile file("whole.bin", bytes);
-    EXPECT_EQ(readPictureFile(file.path()), bytes);
-    const TempFile empty("empty.bin", {});
-    EXPECT_TRUE(readPictureFile(empty.path()).empty());
-}
-
-TEST(PictureFileTest, FilesThatCannotBeOpenedNameTheFileAsChosen)
-{
-    const std::string missing = testing::TempDir() + "no such folder/plan.bmp";
-    EXPECT_EQ(failureOf([&] { readPictureFile(missing); }), "Cannot open file " + missing);
-    // A folder, and a pipe that no one writes to (which must not wait forever).
-    const std::string folder = testing::TempDir();
-    EXPECT_EQ(failureOf([&] { readPictureFile(folder); }), "Cannot open file " + folder);
-    const std::string pipe = testing::TempDir() + "quorvel-pipe-" + std::to_string(::getpid()) + ".bmp";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(failureOf([&] { readPictureFile(pipe); }), "Cannot open file " + pipe);
-    ::unlink(pipe.c_str());
 }
 
 TEST(PictureFileTest, KindIsFoundBeforeTheFileIsOpened)

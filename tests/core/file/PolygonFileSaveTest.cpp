@@ -1,10 +1,11 @@
 // Saving and loading polygon files on disk: the bytes, and what a failure
 // leaves behind.
+#include "core/file/PolygonFile.h"
 #include "store/Failure.h"
-#include "store/PolygonFile.h"
+#include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
-#include "TreeOutline.h"
+#include "tests/store/TreeOutline.h"
 
 #include <gtest/gtest.h>
 

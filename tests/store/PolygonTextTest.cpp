@@ -1,6 +1,6 @@
 // The polygon file's bytes: reading a text into a tree, writing a tree as text.
 #include "store/Failure.h"
-#include "store/PolygonFile.h"
+#include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "TreeOutline.h"
