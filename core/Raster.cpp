@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-void Raster::setSize(std::int32_t width, std::int32_t height, bool fillWhite)
+void Raster::setSize(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0) {
         pixels_.reset();
@@ -24,8 +24,7 @@ void Raster::setSize(std::int32_t width, std::int32_t height, bool fillWhite)
     pixels_.reset(pixels);
     width_ = width;
     height_ = height;
-    if (fillWhite)
-        std::fill_n(pixels, std::size_t(count), kWhitePixel);
+    std::fill_n(pixels, std::size_t(count), kWhitePixel);
 }
 
 std::unique_ptr<Raster> Raster::copy() const

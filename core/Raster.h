@@ -25,7 +25,7 @@ public:
     Raster(const Raster&) = delete;
     Raster& operator=(const Raster&) = delete;
 
-    void setSize(std::int32_t width, std::int32_t height) { setSize(width, height, true); }
+    void setSize(std::int32_t width, std::int32_t height);
 
     std::int32_t width() const noexcept { return width_; }
     std::int32_t height() const noexcept { return height_; }
@@ -48,8 +48,6 @@ public:
     std::unique_ptr<Raster> copy() const;
 
 private:
-    void setSize(std::int32_t width, std::int32_t height, bool fillWhite);
-
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::unique_ptr<Pixel[]> pixels_;

@@ -4,6 +4,8 @@
 #   scripts/dev.sh start          build and start the editor
 #   scripts/dev.sh test           build and run the whole test suite
 #   scripts/dev.sh test-sanitize  the same in an ASan + UBSan build (build-sanitize/)
+#   scripts/dev.sh lint           clang-format and clang-tidy over the program's own
+#                                 sources (core, store, ui, app), as CI runs them
 #   scripts/dev.sh fuzz [SECONDS] each libFuzzer target for SECONDS (default 60)
 #                                 in a clang ASan + UBSan build (build-fuzz/)
 set -euo pipefail
@@ -38,9 +40,10 @@ install_missing() {
 build() {
   local dir=$1
   shift
-  local strict=OFF
-  [ "${CI:-}" = "true" ] && strict=ON
-  cmake -S "$root" -B "$dir" -G Ninja -DQUORVEL_WERROR=$strict "$@" >/dev/null
+  # CI builds strictly, and builds the benchmarks too so that they keep compiling.
+  local strict=OFF bench=()
+  [ "${CI:-}" = "true" ] && strict=ON && bench=(-DQUORVEL_BENCH=ON)
+  cmake -S "$root" -B "$dir" -G Ninja -DQUORVEL_WERROR=$strict "${bench[@]}" "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
@@ -67,6 +70,17 @@ case "$command" in
     build "$root/build-sanitize" -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests "$root/build-sanitize"
     ;;
+  lint)
+    install_missing clang-format clang-tidy
+    build "$root/build"
+    cd "$root"
+    sources=$(git ls-files 'core/*.cpp' 'core/*.h' 'store/*.cpp' 'store/*.h' 'ui/*.cpp' 'ui/*.h' 'app/*.cpp')
+    echo "clang-format: $(echo "$sources" | wc -l) files"
+    echo "$sources" | xargs clang-format --dry-run --Werror
+    echo "clang-tidy: the .cpp files among them"
+    echo "$sources" | grep '\.cpp$' | xargs -P "$(nproc)" -n 4 clang-tidy -p "$root/build" --quiet
+    echo "lint: clean"
+    ;;
   fuzz)
     install_missing clang libclang-rt-14-dev
     CC=clang CXX=clang++ BUILD_TARGET=fuzz-all build "$root/build-fuzz" -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF \
@@ -74,7 +88,7 @@ case "$command" in
     bash "$root/fuzz/run" "$root/build-fuzz" "${2:-60}"
     ;;
   *)
-    echo "usage: $0 start|test|test-sanitize|fuzz [SECONDS]" >&2
+    echo "usage: $0 start|test|test-sanitize|lint|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
