@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Raster.h"
+#include "core/platform/CacheWarming.h"
 #include "core/platform/SideBySide.h"
 
 #include <algorithm>
@@ -87,7 +88,10 @@ void PolygonBatch::drawBands(Raster& raster, std::size_t first, std::size_t last
     TCanvas canvas(raster);
     for (std::size_t band = first; band < last; ++band) {
         const std::int64_t top = std::int64_t(band) * bands_.rows;
-        canvas.setRowClip(top, top + bands_.rows);
+        const std::int64_t bottom = std::min(top + bands_.rows, bands_.height);
+        const std::size_t rowBytes = std::size_t(raster.width()) * sizeof(Pixel);
+        warmCache(raster.scanLine(static_cast<std::int32_t>(top)), std::size_t(bottom - top) * rowBytes);
+        canvas.setRowClip(top, bottom);
         for (std::size_t j = bands_.first[band]; j < bands_.first[band + 1]; ++j) {
             const std::size_t begin = j == 0 ? 0 : bands_.ends[j - 1];
             drawStoredPolygon(canvas, {bands_.points.data() + begin, bands_.ends[j] - begin});
