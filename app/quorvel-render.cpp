@@ -7,8 +7,8 @@
 //
 //   --polygons FILE.plg   after the picture, loads FILE as the polygon load
 //                         button does, which draws its polygons over it
-#include "core/editor/Editor.h"
 #include "core/FailureText.h"
+#include "core/editor/Editor.h"
 #include "core/file/FileDescriptor.h"
 #include "core/file/SafeReplace.h"
 #include "core/picture/PngWriter.h"

@@ -3,8 +3,8 @@
 #include "core/Color.h"
 #include "store/PointReading.h"
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <span>
 
 namespace quorvel {
@@ -90,8 +90,7 @@ void drawPointMarker(TCanvas& canvas, TPoint point);
 inline constexpr TColor kPointMarkerColor = clRed;
 inline TRect pointMarkerRect(TPoint point)
 {
-    return {std::int64_t{point.X} - 2, std::int64_t{point.Y} - 2, std::int64_t{point.X} + 2,
-            std::int64_t{point.Y} + 2};
+    return {std::int64_t{point.X} - 2, std::int64_t{point.Y} - 2, std::int64_t{point.X} + 2, std::int64_t{point.Y} + 2};
 }
 
 // A stored polygon as the redraw shows it: its outline inverted, then the

@@ -9,10 +9,7 @@ TCanvas& ImageControl::Canvas()
     return raster_->canvas();
 }
 
-void ImageControl::assignBitmap(const Raster& bitmap)
-{
-    assignBitmap(bitmap.copy());
-}
+void ImageControl::assignBitmap(const Raster& bitmap) { assignBitmap(bitmap.copy()); }
 
 void ImageControl::assignBitmap(std::unique_ptr<Raster> bitmap)
 {

@@ -53,8 +53,8 @@ void PolygonBatch::sortIntoBands(std::int64_t rows, std::int64_t height)
         const std::span<const TPoint> points = polygon(i);
         if (points.empty())
             continue;
-        const auto [highest, lowest] = std::minmax_element(
-            points.begin(), points.end(), [](TPoint a, TPoint b) { return a.Y < b.Y; });
+        const auto [highest, lowest]
+            = std::minmax_element(points.begin(), points.end(), [](TPoint a, TPoint b) { return a.Y < b.Y; });
         const std::int64_t top = std::max<std::int64_t>(pointMarkerRect(*highest).Top, 0);
         const std::int64_t bottom = std::min<std::int64_t>(pointMarkerRect(*lowest).Bottom, height);
         if (top >= bottom)

@@ -77,6 +77,9 @@ std::int32_t StrToInt(std::string_view text)
     return *value;
 }
 
-Failure notAnInteger(std::string_view text) { return Failure("'" + std::string(text) + "' is not a valid integer value"); }
+Failure notAnInteger(std::string_view text)
+{
+    return Failure("'" + std::string(text) + "' is not a valid integer value");
+}
 
 } // namespace quorvel

@@ -13,9 +13,9 @@ namespace quorvel {
 class TBevelPanel : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kBorder = 2;    // the sunken border
-    static constexpr int kBevel = 2;     // each bevel
-    static constexpr int kBevelGap = 1;  // between the two bevels
+    static constexpr int kBorder = 2;   // the sunken border
+    static constexpr int kBevel = 2;    // each bevel
+    static constexpr int kBevelGap = 1; // between the two bevels
 
     explicit TBevelPanel(QWidget* parent);
 

@@ -54,8 +54,8 @@ void reportFailure(QWidget* parent, std::string_view message)
     if (QWidget* holder = QWidget::mouseGrabber())
         holder->releaseMouse();
     BusyCursorPause normalPointer;
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), messageText(failureReportText(message)),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), messageText(failureReportText(message)), QMessageBox::Ok,
+                    parent);
     box.setObjectName(QStringLiteral("FailureReport"));
     box.setTextFormat(Qt::PlainText);
     keepCaptionReadable(box);

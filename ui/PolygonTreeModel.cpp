@@ -70,8 +70,7 @@ QVariant PolygonTreeModel::data(const QModelIndex& index, int role) const
     if (node == nullptr)
         return {};
     switch (role) {
-    case Qt::EditRole:
-        return labelText(*node);
+    case Qt::EditRole: return labelText(*node);
     case Qt::DisplayRole:
     // The view shows the tooltip only where the label does not fit.
     case Qt::ToolTipRole: {
@@ -84,8 +83,7 @@ QVariant PolygonTreeModel::data(const QModelIndex& index, int role) const
             return textOfLabelBytes(bytes);
         return textOfLabelBytes(bytes.substr(0, std::size_t(kLongestShownLabel))) + QChar(0x2026); // …
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

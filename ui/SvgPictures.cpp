@@ -6,10 +6,7 @@
 // The resources live in the ui library, and a static library's resources are
 // only linked in when something refers to them. The macro cannot be used
 // inside a namespace.
-static void registerPictureResources()
-{
-    Q_INIT_RESOURCE(pictures);
-}
+static void registerPictureResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace quorvel {
 

@@ -65,8 +65,7 @@ bool ToolbarHints::buttonEvent(QWidget* button, QEvent* event)
         handOff_ = false;
         QToolTip::hideText();
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -86,11 +85,8 @@ void ToolbarHints::toolbarEvent(QEvent* event)
     }
     case QEvent::Leave:
     case QEvent::Hide:
-    case QEvent::WindowDeactivate:
-        handOff_ = false;
-        break;
-    default:
-        break;
+    case QEvent::WindowDeactivate: handOff_ = false; break;
+    default: break;
     }
 }
 

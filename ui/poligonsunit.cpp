@@ -266,10 +266,11 @@ private:
 } // namespace
 
 Tfrmpolygons::Tfrmpolygons(PolygonTree& tree, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                          | Qt::WindowCloseButtonHint)
-    , tree_(tree)
-    , model_(new PolygonTreeModel(tree, this))
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                  | Qt::WindowCloseButtonHint),
+      tree_(tree),
+      model_(new PolygonTreeModel(tree, this))
 {
     // The font is the program's, set on the application at start.
     setWindowTitle(QStringLiteral("Polígonos"));

@@ -29,10 +29,7 @@ void Editor::FormDestroy() { SourcePicture.assign(nullptr); }
 
 void Editor::clearPoints() { state_.Points.fill(TPoint{}); }
 
-void Editor::showPending()
-{
-    view_.setStatusText(kPanelPending, pendingPointsText(100 - state_.PointCount));
-}
+void Editor::showPending() { view_.setStatusText(kPanelPending, pendingPointsText(100 - state_.PointCount)); }
 
 void Editor::btnNewPolClick()
 {

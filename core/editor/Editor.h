@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/editor/EditorView.h"
 #include "core/ImageControl.h"
+#include "core/editor/EditorView.h"
 #include "core/editor/StoredPolygons.h"
 #include "core/picture/Picture.h"
 #include "store/Point.h"

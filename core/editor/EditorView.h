@@ -29,7 +29,7 @@ enum class FileDialog {
 
 // What a file dialog is set up with. Filters are "name|pattern|name|pattern".
 struct FileDialogSettings {
-    std::string title;      // empty: the platform's standard title
+    std::string title; // empty: the platform's standard title
     std::string filter;
     std::string defaultExt; // added to a name typed without an extension
     bool mustExist = false; // only an existing file can be chosen

@@ -23,8 +23,7 @@ enum StatusPanel : int {
 
 // What each panel shows when the window opens.
 inline constexpr const char* kStartingTexts[kPanelCount] = {
-    "Esperando",          "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "© Equipo Quorvel",
-    "Versión Beta (0.9)",
+    "Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "© Equipo Quorvel", "Versión Beta (0.9)",
 };
 
 // The capture's state, in the first panel.

@@ -18,8 +18,8 @@ std::optional<Failure> readPolygon(const TreeNode& polygon, std::span<TPoint> po
 {
     count = static_cast<std::size_t>(polygon.childCount());
     if (count > points.size())
-        return Failure("Polygon \"" + std::string(polygon.label()) + "\" has more than "
-                       + std::to_string(points.size()) + " points");
+        return Failure("Polygon \"" + std::string(polygon.label()) + "\" has more than " + std::to_string(points.size())
+                       + " points");
     for (std::size_t i = 0; i < count; ++i) {
         PointOrFailure read = readPointOrFailure(*polygon.child(static_cast<int>(i)));
         if (Failure* failure = std::get_if<Failure>(&read))
@@ -101,8 +101,8 @@ void StoredPolygons::childChanged(const TreeNode* parent, int row)
         return;
     switch (place->depth) {
     case 0: forgetFrom(static_cast<std::size_t>(row)); break; // a polygon
-    case 1: forgetFrom(place->polygon); break;                 // a point
-    case 2: touched_.push_back(place->polygon); break;         // a coordinate
+    case 1: forgetFrom(place->polygon); break;                // a point
+    case 2: touched_.push_back(place->polygon); break;        // a coordinate
     default: break;
     }
 }

@@ -60,8 +60,8 @@ public:
         // A hidden name the user will not take for their own file; the target's
         // name is shortened so that the whole stays within a name's 255 bytes.
         const std::string stem = folderOf(target) + "/." + nameOf(target).substr(0, 200) + ".";
-        const auto seed = static_cast<unsigned long long>(
-            std::chrono::steady_clock::now().time_since_epoch().count() ^ (static_cast<long long>(::getpid()) << 32));
+        const auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()
+                                                          ^ (static_cast<long long>(::getpid()) << 32));
         for (unsigned attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = stem + std::to_string((seed + attempt * 7919u) % 1000000007u) + ".tmp";
             const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);

@@ -54,8 +54,8 @@ std::unique_ptr<Graphic> readBitmap(std::vector<std::uint8_t> bytes)
         throw Failure("Stream read error");
     if (file.u8(0) != 'B' || file.u8(1) != 'M')
         throw Failure("Bitmap image is not valid");
-    const std::uint32_t fileSize = file.u32(2);     // bfSize
-    const std::uint32_t bitsOffset = file.u32(10);  // bfOffBits
+    const std::uint32_t fileSize = file.u32(2);    // bfSize
+    const std::uint32_t bitsOffset = file.u32(10); // bfOffBits
     DibFormat format = readDibFormat(file.from(kFileHeaderSize));
 
     // bfOffBits says where the pixels are; 0 leaves them right after the

@@ -49,13 +49,11 @@ bool isSupportedBitCount(std::uint16_t bitCount)
 // Windows' default palette: the 20 static colours, used for DIB_PAL_COLORS
 // when no logical palette is given.
 constexpr std::array<Pixel, 20> kDefaultPalette = {
-    pixelFromRgb(0, 0, 0),       pixelFromRgb(128, 0, 0),     pixelFromRgb(0, 128, 0),
-    pixelFromRgb(128, 128, 0),   pixelFromRgb(0, 0, 128),     pixelFromRgb(128, 0, 128),
-    pixelFromRgb(0, 128, 128),   pixelFromRgb(192, 192, 192), pixelFromRgb(192, 220, 192),
-    pixelFromRgb(166, 202, 240), pixelFromRgb(255, 251, 240), pixelFromRgb(160, 160, 164),
-    pixelFromRgb(128, 128, 128), pixelFromRgb(255, 0, 0),     pixelFromRgb(0, 255, 0),
-    pixelFromRgb(255, 255, 0),   pixelFromRgb(0, 0, 255),     pixelFromRgb(255, 0, 255),
-    pixelFromRgb(0, 255, 255),   pixelFromRgb(255, 255, 255),
+    pixelFromRgb(0, 0, 0),       pixelFromRgb(128, 0, 0),     pixelFromRgb(0, 128, 0),     pixelFromRgb(128, 128, 0),
+    pixelFromRgb(0, 0, 128),     pixelFromRgb(128, 0, 128),   pixelFromRgb(0, 128, 128),   pixelFromRgb(192, 192, 192),
+    pixelFromRgb(192, 220, 192), pixelFromRgb(166, 202, 240), pixelFromRgb(255, 251, 240), pixelFromRgb(160, 160, 164),
+    pixelFromRgb(128, 128, 128), pixelFromRgb(255, 0, 0),     pixelFromRgb(0, 255, 0),     pixelFromRgb(255, 255, 0),
+    pixelFromRgb(0, 0, 255),     pixelFromRgb(255, 0, 255),   pixelFromRgb(0, 255, 255),   pixelFromRgb(255, 255, 255),
 };
 
 void readMasks(ByteView info, std::size_t offset, DibFormat& format)
@@ -90,9 +88,8 @@ void readColorTable(ByteView info, std::size_t offset, std::uint64_t count, std:
     if (format.bitCount > 8)
         return; // a table beside true-colour data only helps palette displays
     const std::uint64_t kept = std::min<std::uint64_t>(count, std::uint64_t{1} << format.bitCount);
-    const std::span<const Pixel> logical = options.logicalPalette.empty()
-        ? std::span<const Pixel>(kDefaultPalette)
-        : options.logicalPalette;
+    const std::span<const Pixel> logical
+        = options.logicalPalette.empty() ? std::span<const Pixel>(kDefaultPalette) : options.logicalPalette;
     format.colors.reserve(std::size_t(kept));
     for (std::size_t i = 0; i < kept; ++i) {
         const std::size_t at = offset + i * entrySize;
@@ -174,9 +171,7 @@ public:
             for (std::int32_t x = 0; x < count; ++x)
                 out[x] = table16_[src[2 * std::size_t(x)] | (src[2 * std::size_t(x) + 1] << 8)];
             break;
-        case 24:
-            decode24(src, out, count);
-            break;
+        case 24: decode24(src, out, count); break;
         case 32:
             for (std::int32_t x = 0; x < count; ++x) {
                 const std::uint8_t* p = src + 4 * std::size_t(x);
@@ -184,8 +179,7 @@ public:
                 out[x] = plain32_ ? (value | alphaMask_) : combine(value);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -319,7 +313,8 @@ private:
 // Writes what RLE data draws into a target, clipped to it.
 class RlePainter {
 public:
-    RlePainter(const DibFormat& format, const PixelTarget& target) : format_(format), target_(target), decoder_(format, false)
+    RlePainter(const DibFormat& format, const PixelTarget& target)
+        : format_(format), target_(target), decoder_(format, false)
     {
     }
     void run(std::int32_t x, std::int32_t row, std::int32_t count, std::uint8_t value) const
@@ -362,7 +357,8 @@ void checkRowIndices(const DibFormat& format, ByteView bits)
         const std::uint64_t start = std::uint64_t(row) * rowBytes;
         if (start >= bits.size())
             return;
-        const ByteView data = bits.sub(std::size_t(start), std::size_t(std::min<std::uint64_t>(rowBytes, bits.size() - start)));
+        const ByteView data
+            = bits.sub(std::size_t(start), std::size_t(std::min<std::uint64_t>(rowBytes, bits.size() - start)));
         const std::int64_t count = std::min<std::int64_t>(format.width, std::int64_t(data.size()) * perByte);
         for (std::int64_t x = 0; x < count; ++x) {
             const unsigned shift = 8 - format.bitCount * unsigned(x % perByte + 1);

@@ -17,8 +17,8 @@ inline constexpr std::size_t kIconDirEntrySize = 16; // ICONDIRENTRY
 
 // One image of an icon file as its directory lists it.
 struct IconDirEntry {
-    std::int32_t width = 0;  // bWidth, where 0 stands for 256
-    std::int32_t height = 0; // bHeight, likewise
+    std::int32_t width = 0;      // bWidth, where 0 stands for 256
+    std::int32_t height = 0;     // bHeight, likewise
     std::uint8_t colorCount = 0; // bColorCount, where 0 stands for the largest count
     std::uint32_t bytesInRes = 0;
     std::uint32_t imageOffset = 0;

@@ -1,9 +1,9 @@
 #include "core/picture/JpegPicture.h"
 
-#include "core/platform/HugePages.h"
 #include "core/Raster.h"
-#include "core/picture/PictureReaders.h"
 #include "core/file/OutOfMemory.h"
+#include "core/picture/PictureReaders.h"
+#include "core/platform/HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +11,7 @@
 
 namespace quorvel {
 
-JpegPicture::JpegPicture(std::vector<std::uint8_t> file)
-    : file_(std::move(file)), size_(readJpegSize(ByteView(file_)))
+JpegPicture::JpegPicture(std::vector<std::uint8_t> file) : file_(std::move(file)), size_(readJpegSize(ByteView(file_)))
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Graphic.h"
 #include "core/Color.h"
+#include "core/Graphic.h"
 #include "core/picture/JpegDecoder.h"
 
 #include <cstdint>

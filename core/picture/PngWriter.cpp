@@ -50,8 +50,8 @@ bool writeGuarded(PngWrite& w)
     if (setjmp(png_jmpbuf(w.png)) != 0)
         return false;
     png_set_write_fn(w.png, &w.fd, writeBytes, flushNothing);
-    png_set_IHDR(w.png, w.info, png_uint_32(w.raster->width()), png_uint_32(w.raster->height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(w.png, w.info, png_uint_32(w.raster->width()), png_uint_32(w.raster->height()), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, kFilter);
     png_set_compression_level(w.png, kZlibLevel);
     png_set_compression_buffer_size(w.png, kChunkBytes);

@@ -43,8 +43,7 @@ void inTwoParts(std::size_t count, std::size_t split, bool twoThreads, Work work
         work(std::size_t{0}, count, 0);
         return;
     }
-    runSideBySide([&]() noexcept { work(std::size_t{0}, split, 0); },
-                  [&]() noexcept { work(split, count, 1); });
+    runSideBySide([&]() noexcept { work(std::size_t{0}, split, 0); }, [&]() noexcept { work(split, count, 1); });
 }
 
 } // namespace quorvel
