@@ -131,8 +131,9 @@ QPointF fillVertex(QPointF p)
     return QPointF(std::floor(p.x() + 0.5) + kShift, std::floor(p.y() + 0.5) + kShift);
 }
 
-// Figures that reach far outside the raster, cut to its margin: closed ones
-// as polygons (their fill kept), open ones into their visible segments.
+// The figures that can be drawn (at least minimumPoints points, all finite),
+// each that reaches far outside the raster cut at its margin: as a polygon
+// (its fill kept) for fills, else into its visible segments.
 Figures cutToMargin(const Figures& figures, std::size_t minimumPoints, bool asPolygons, double highX, double highY)
 {
     Figures safe;
