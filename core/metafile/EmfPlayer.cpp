@@ -20,6 +20,10 @@ LogicalBox rectL(const RecordView& r, std::size_t offset)
             double(r.i32(offset + 12))};
 }
 
+namespace {
+
+// count points of 32 or 16 bits each coordinate from offset; nothing (and a
+// short record) when they do not all fit.
 std::vector<QPointF> pointsL(const RecordView& r, std::size_t offset, std::uint64_t count, bool small)
 {
     std::vector<QPointF> result;
@@ -33,8 +37,6 @@ std::vector<QPointF> pointsL(const RecordView& r, std::size_t offset, std::uint6
     }
     return result;
 }
-
-namespace {
 
 QTransform xform(const RecordView& r, std::size_t offset)
 {

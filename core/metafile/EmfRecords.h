@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace quorvel {
 
@@ -21,9 +20,6 @@ inline constexpr std::uint32_t kStockObject = 0x80000000;
 
 QPointF pointL(const RecordView& r, std::size_t offset);
 LogicalBox rectL(const RecordView& r, std::size_t offset);
-// count points of 32 or 16 bits each coordinate from offset; nothing (and a
-// short record) when they do not all fit.
-std::vector<QPointF> pointsL(const RecordView& r, std::size_t offset, std::uint64_t count, bool small);
 
 // A bitmap that a record carries at fields (offBmi, cbBmi, offBits, cbBits),
 // its colour table as usage says (DIB_RGB_COLORS or DIB_PAL_COLORS).
