@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ByteView.h"
 #include "core/metafile/DeviceContext.h"
 #include "core/metafile/GdiObjects.h"
 #include "core/metafile/GdiPainter.h"
@@ -10,6 +11,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 namespace quorvel {
 
 class Raster;
+struct TextLine;
 
 // A rectangle in logical units as the records give it: two corners, in any
 // order.
@@ -42,6 +45,12 @@ struct TextRun {
     std::uint32_t options = 0;
     LogicalBox rectangle;
     bool hasRectangle = false;
+
+    void setAnsi(ByteView bytes)
+    {
+        ansi = true;
+        ansiBytes.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
 };
 
 namespace TextOption {
@@ -166,15 +175,28 @@ private:
     double penWidthPixels();
     // A shape: into the open path, or filled and outlined now.
     void draw(Figures figures, bool fill);
+    // A shape from the current position: it continues the path's open
+    // figure, or is outlined now.
+    void drawFromCurrent(Figure figure);
     void appendToPath(Figures figures, bool continuesFigure);
     void strokeNow(const Figures& figures);
+    // The path with every figure closed, as fills take it.
+    Figures closedPath() const;
     void combineClip(const QRegion& region, std::int32_t mode);
     QRegion rasterRegion(const LogicalBox& box);
     QRegion logicalRegionToRaster(const QRegion& region);
+    Figure mapFigure(std::span<const QPointF> points, bool closed);
+    // The parts of at least two points, each a figure.
+    Figures mapFigures(const std::vector<std::vector<QPointF>>& parts, bool closed);
     Figures boxFigure(const LogicalBox& box);
-    std::vector<QPointF> ellipsePoints(const LogicalBox& box);
     std::vector<QPointF> arcPoints(const LogicalBox& box, QPointF start, QPointF end);
-    std::vector<QPointF> bezierPoints(QPointF p0, QPointF p1, QPointF p2, QPointF p3);
+    // Bézier segments from start, three control points each.
+    Figure bezierFigure(QPointF start, std::span<const QPointF> controls);
+    // Text (GdiText.cpp): the start of its baseline, which moves the current
+    // position when the text alignment says so; nothing when it lies beyond
+    // any number.
+    std::optional<QPointF> textBaseline(const TextRun& run, const TextLine& line);
+    void drawTextLine(const TextRun& run, const TextLine& line, QPointF baseline);
 
     GdiPainter painter_;
     QTransform deviceToRaster_;

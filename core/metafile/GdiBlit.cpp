@@ -4,9 +4,12 @@
 #include "core/metafile/Gdi.h"
 
 #include "core/Raster.h"
+#include "core/metafile/GdiGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace quorvel {
 
@@ -60,110 +63,147 @@ Pixel blend(Pixel s, Pixel d, std::uint32_t constantAlpha, bool sourceAlpha)
     return result;
 }
 
-} // namespace
-
-void Gdi::blit(const Blit& blit, const QImage* source)
+// Pixels from (left, top) to (right, bottom) inclusive, kept within reach of
+// any raster.
+QRect reachablePixels(double left, double top, double right, double bottom)
 {
-    if (!painter_.canPaint())
-        return;
-    const std::uint8_t rop = static_cast<std::uint8_t>(blit.rop3 >> 16);
-    const bool withSource = blit.alphaBlend || blit.transparent || usesSource(rop);
-    if (withSource && (source == nullptr || source->isNull() || blit.sourceWidth == 0 || blit.sourceHeight == 0))
-        return;
+    return QRect(QPoint(int(std::clamp(left, -1.0, 1e9)), int(std::clamp(top, -1.0, 1e9))),
+                 QPoint(int(std::clamp(right, -2.0, 1e9)), int(std::clamp(bottom, -2.0, 1e9))));
+}
 
-    // The destination on the raster, and which way the source runs across it.
-    const QTransform& t = toRaster();
-    const QPointF a = t.map(QPointF(blit.destination.left, blit.destination.top));
-    const QPointF b = t.map(QPointF(blit.destination.right, blit.destination.bottom));
-    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
-        return;
-    const double x0 = std::floor(a.x() + 0.5), x1 = std::floor(b.x() + 0.5);
-    const double y0 = std::floor(a.y() + 0.5), y1 = std::floor(b.y() + 0.5);
-    const double width = std::abs(x1 - x0);
-    const double height = std::abs(y1 - y0);
-    if (width == 0 || height == 0)
-        return;
-    const bool flipX = (x1 < x0) != (blit.sourceWidth < 0);
-    const bool flipY = (y1 < y0) != (blit.sourceHeight < 0);
-    const double left = std::min(x0, x1);
-    const double top = std::min(y0, y1);
+// Two corners on the raster, each rounded to a pixel; nothing when either
+// lies beyond any number.
+struct PixelCorners {
+    double x0, y0, x1, y1;
+};
 
-    const QRect visible = painter_.paintableRegion(state_).boundingRect().intersected(
-        QRect(QPoint(int(std::clamp(left, -1.0, 1e9)), int(std::clamp(top, -1.0, 1e9))),
-              QPoint(int(std::clamp(left + width - 1, -2.0, 1e9)), int(std::clamp(top + height - 1, -2.0, 1e9)))));
-    if (visible.isEmpty())
-        return;
-    const QRegion region = painter_.paintableRegion(state_).intersected(visible);
+std::optional<PixelCorners> pixelCorners(QPointF a, QPointF b)
+{
+    if (!finite(a) || !finite(b))
+        return std::nullopt;
+    return PixelCorners{std::floor(a.x() + 0.5), std::floor(a.y() + 0.5), std::floor(b.x() + 0.5),
+                        std::floor(b.y() + 0.5)};
+}
 
-    // Nearest source column and row of each visible destination column and row.
-    const double sourceLeft = std::min(blit.sourceX, blit.sourceX + blit.sourceWidth);
-    const double sourceTop = std::min(blit.sourceY, blit.sourceY + blit.sourceHeight);
-    const double sourceWidth = std::abs(blit.sourceWidth);
-    const double sourceHeight = std::abs(blit.sourceHeight);
-    std::vector<int> columns(std::size_t(visible.width()), -1);
-    std::vector<int> rows(std::size_t(visible.height()), -1);
-    if (withSource) {
-        for (int x = visible.left(); x <= visible.right(); ++x) {
-            double along = (x - left + 0.5) / width;
-            if (flipX)
-                along = 1 - along;
-            const double column = std::floor(sourceLeft + along * sourceWidth);
-            if (column >= 0 && column < source->width())
-                columns[std::size_t(x - visible.left())] = int(column);
-        }
-        for (int y = visible.top(); y <= visible.bottom(); ++y) {
-            double along = (y - top + 0.5) / height;
-            if (flipY)
-                along = 1 - along;
-            const double row = std::floor(sourceTop + along * sourceHeight);
-            if (row >= 0 && row < source->height())
-                rows[std::size_t(y - visible.top())] = int(row);
-        }
+// Where a blit lands on the raster: width x height pixels from (left, top),
+// and whether the source runs backwards across them.
+struct BlitArea {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+std::optional<BlitArea> placeBlit(const QTransform& t, const Blit& blit)
+{
+    const auto c = pixelCorners(t.map(QPointF(blit.destination.left, blit.destination.top)),
+                                t.map(QPointF(blit.destination.right, blit.destination.bottom)));
+    if (!c)
+        return std::nullopt;
+    BlitArea area;
+    area.width = std::abs(c->x1 - c->x0);
+    area.height = std::abs(c->y1 - c->y0);
+    if (area.width == 0 || area.height == 0)
+        return std::nullopt;
+    area.flipX = (c->x1 < c->x0) != (blit.sourceWidth < 0);
+    area.flipY = (c->y1 < c->y0) != (blit.sourceHeight < 0);
+    area.left = std::min(c->x0, c->x1);
+    area.top = std::min(c->y0, c->y1);
+    return area;
+}
+
+// The nearest source column (or row) of each of count destination pixels
+// from first, which run length pixels from start; -1 for those outside the
+// source's limit pixels.
+std::vector<int> nearestSource(int first, int count, double start, double length, bool flip, double sourceStart,
+                               double sourceLength, int limit)
+{
+    std::vector<int> nearest(std::size_t(count), -1);
+    for (int i = 0; i < count; ++i) {
+        double along = (first + i - start + 0.5) / length;
+        if (flip)
+            along = 1 - along;
+        const double index = std::floor(sourceStart + along * sourceLength);
+        if (index >= 0 && index < limit)
+            nearest[std::size_t(i)] = int(index);
+    }
+    return nearest;
+}
+
+// The source pixels of a blit: the nearest column and row of the source for
+// each visible destination column and row. Without an image the blit's
+// operation uses no source.
+struct BlitSource {
+    const QImage* image = nullptr;
+    QRect visible;
+    std::vector<int> columns;
+    std::vector<int> rows;
+
+    BlitSource(const QImage* source, const QRect& visibleArea, const BlitArea& area, const Blit& blit)
+        : image(source), visible(visibleArea)
+    {
+        if (image == nullptr)
+            return;
+        columns = nearestSource(visible.left(), visible.width(), area.left, area.width, area.flipX,
+                                std::min(blit.sourceX, blit.sourceX + blit.sourceWidth), std::abs(blit.sourceWidth),
+                                image->width());
+        rows = nearestSource(visible.top(), visible.height(), area.top, area.height, area.flipY,
+                             std::min(blit.sourceY, blit.sourceY + blit.sourceHeight), std::abs(blit.sourceHeight),
+                             image->height());
+    }
+};
+
+// The brush as a pattern: a solid colour, or its hatch or bitmap tiled from
+// the raster's origin.
+class BrushPattern {
+public:
+    explicit BrushPattern(const DcState& state)
+        : brush_(state.brush), brushPixel_(pixelFromColor(brush_.color)), paper_(pixelFromColor(state.bkColor)),
+          ink_(pixelFromColor(state.textColor))
+    {
     }
 
-    // The brush as a pattern: a solid colour, or its hatch or bitmap tiled from
-    // the raster's origin.
-    const GdiBrush& brush = state_.brush;
-    const Pixel brushPixel = pixelFromColor(brush.color);
-    const Pixel paper = pixelFromColor(state_.bkColor);
-    const auto patternAt = [&](int x, int y) -> Pixel {
-        if (brush.style == BrushStyle::Hatched) {
-            const int hx = x & 7, hy = y & 7;
-            bool on = false;
-            switch (brush.hatch) {
-            case 0: on = hy == 3; break;
-            case 1: on = hx == 4; break;
-            case 2: on = hx == hy; break;
-            case 3: on = hx == 7 - hy; break;
-            case 4: on = hx == 4 || hy == 3; break;
-            default: on = hx == hy || hx == 7 - hy; break;
-            }
-            return on ? brushPixel : paper;
-        }
-        if (brush.style == BrushStyle::Pattern && brush.pattern && !brush.pattern->isNull()) {
-            const QImage& image = *brush.pattern;
+    Pixel at(int x, int y) const
+    {
+        if (brush_.style == BrushStyle::Hatched)
+            return hatchInk(brush_.hatch, x, y) ? brushPixel_ : paper_;
+        if (brush_.style == BrushStyle::Pattern && brush_.pattern && !brush_.pattern->isNull()) {
+            const QImage& image = *brush_.pattern;
             const Pixel p = reinterpret_cast<const QRgb*>(image.constScanLine(y % image.height()))[x % image.width()];
-            if (!brush.monochrome)
+            if (!brush_.monochrome)
                 return p | 0xFF000000u;
-            return (p & 0xFFFFFF) == 0 ? pixelFromColor(state_.textColor) : paper;
+            return (p & 0xFFFFFF) == 0 ? ink_ : paper_;
         }
-        return brushPixel;
-    };
-    if (!withSource && brush.style == BrushStyle::Null && ((((rop >> 4) ^ rop) & 0x0F) != 0))
-        return; // a null brush gives no pattern to paint
+        return brushPixel_;
+    }
 
+private:
+    const GdiBrush& brush_;
+    Pixel brushPixel_;
+    Pixel paper_;
+    Pixel ink_;
+};
+
+// Each pixel of region: the source over it, or the raster operation of
+// pattern, source and destination.
+void paintBlit(Raster& raster, const QRegion& region, const BlitSource& source, const Blit& blit, std::uint8_t rop,
+               const BrushPattern& pattern)
+{
+    const bool withSource = source.image != nullptr;
     const Pixel transparentPixel = pixelFromColor(blit.transparentColor);
     for (const QRect& rect : region) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const int row = withSource ? rows[std::size_t(y - visible.top())] : 0;
+            const int row = withSource ? source.rows[std::size_t(y - source.visible.top())] : 0;
             if (row < 0)
                 continue;
-            const QRgb* sourceRow = withSource ? reinterpret_cast<const QRgb*>(source->constScanLine(row)) : nullptr;
-            Pixel* target = painter_.raster().scanLine(y);
+            const QRgb* sourceRow = withSource ? reinterpret_cast<const QRgb*>(source.image->constScanLine(row)) : nullptr;
+            Pixel* target = raster.scanLine(y);
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 Pixel s = 0;
                 if (withSource) {
-                    const int column = columns[std::size_t(x - visible.left())];
+                    const int column = source.columns[std::size_t(x - source.visible.left())];
                     if (column < 0)
                         continue;
                     s = sourceRow[column];
@@ -175,27 +215,47 @@ void Gdi::blit(const Blit& blit, const QImage* source)
                     if (((s ^ transparentPixel) & 0xFFFFFF) != 0)
                         d = s | 0xFF000000u;
                 } else {
-                    const Pixel p = patternAt(x, y);
-                    d = applyRop3(rop, p, s, d) | 0xFF000000u;
+                    d = applyRop3(rop, pattern.at(x, y), s, d) | 0xFF000000u;
                 }
             }
         }
     }
 }
 
+} // namespace
+
+void Gdi::blit(const Blit& blit, const QImage* source)
+{
+    if (!painter_.canPaint())
+        return;
+    const std::uint8_t rop = static_cast<std::uint8_t>(blit.rop3 >> 16);
+    const bool withSource = blit.alphaBlend || blit.transparent || usesSource(rop);
+    if (withSource && (source == nullptr || source->isNull() || blit.sourceWidth == 0 || blit.sourceHeight == 0))
+        return;
+    // A null brush gives no pattern to paint.
+    if (!withSource && state_.brush.style == BrushStyle::Null && ((((rop >> 4) ^ rop) & 0x0F) != 0))
+        return;
+    const auto area = placeBlit(toRaster(), blit);
+    if (!area)
+        return;
+    const QRect visible = painter_.paintableRegion(state_).boundingRect().intersected(reachablePixels(
+        area->left, area->top, area->left + area->width - 1, area->top + area->height - 1));
+    if (visible.isEmpty())
+        return;
+    const QRegion region = painter_.paintableRegion(state_).intersected(visible);
+    const BlitSource sampled(withSource ? source : nullptr, visible, *area, blit);
+    paintBlit(painter_.raster(), region, sampled, blit, rop, BrushPattern(state_));
+}
+
 void Gdi::gradientRectangle(const GradientVertex& a, const GradientVertex& b, bool vertical)
 {
     if (!painter_.canPaint())
         return;
-    const QPointF pa = map(a.point);
-    const QPointF pb = map(b.point);
-    if (!std::isfinite(pa.x()) || !std::isfinite(pa.y()) || !std::isfinite(pb.x()) || !std::isfinite(pb.y()))
+    const auto c = pixelCorners(map(a.point), map(b.point));
+    if (!c)
         return;
-    const double x0 = std::floor(pa.x() + 0.5), x1 = std::floor(pb.x() + 0.5);
-    const double y0 = std::floor(pa.y() + 0.5), y1 = std::floor(pb.y() + 0.5);
-    const QRect box(QPoint(int(std::clamp(std::min(x0, x1), -1.0, 1e9)), int(std::clamp(std::min(y0, y1), -1.0, 1e9))),
-                    QPoint(int(std::clamp(std::max(x0, x1) - 1, -2.0, 1e9)),
-                           int(std::clamp(std::max(y0, y1) - 1, -2.0, 1e9))));
+    const double x0 = c->x0, x1 = c->x1, y0 = c->y0, y1 = c->y1;
+    const QRect box = reachablePixels(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) - 1, std::max(y0, y1) - 1);
     const QRegion region = painter_.paintableRegion(state_).intersected(box);
     // The colour runs from vertex a's side to vertex b's.
     const double from = vertical ? y0 : x0;
@@ -219,18 +279,14 @@ void Gdi::gradientTriangle(const GradientVertex& a, const GradientVertex& b, con
     if (!painter_.canPaint())
         return;
     const QPointF p[3] = {map(a.point), map(b.point), map(c.point)};
-    for (const QPointF& q : p) {
-        if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
-            return;
-    }
+    if (!finite(p[0]) || !finite(p[1]) || !finite(p[2]))
+        return;
     const double area = (p[1].x() - p[0].x()) * (p[2].y() - p[0].y()) - (p[2].x() - p[0].x()) * (p[1].y() - p[0].y());
     if (area == 0)
         return;
     const QRectF bounds = QPolygonF({p[0], p[1], p[2]}).boundingRect();
-    const QRect box(QPoint(int(std::clamp(std::floor(bounds.left()), -1.0, 1e9)),
-                           int(std::clamp(std::floor(bounds.top()), -1.0, 1e9))),
-                    QPoint(int(std::clamp(std::ceil(bounds.right()), -2.0, 1e9)),
-                           int(std::clamp(std::ceil(bounds.bottom()), -2.0, 1e9))));
+    const QRect box = reachablePixels(std::floor(bounds.left()), std::floor(bounds.top()), std::ceil(bounds.right()),
+                                      std::ceil(bounds.bottom()));
     const QRegion region = painter_.paintableRegion(state_).intersected(box);
     const GradientVertex* v[3] = {&a, &b, &c};
     for (const QRect& rect : region) {

@@ -1,6 +1,7 @@
 #include "core/metafile/GdiPainter.h"
 
 #include "core/metafile/FigureClipping.h"
+#include "core/metafile/GdiGeometry.h"
 
 #include "core/LineWalk.h"
 
@@ -17,13 +18,6 @@ namespace {
 // coordinates and for 32-bit line ends.
 constexpr double kMargin = 1 << 20;
 constexpr double kLineLimit = 1 << 30;
-
-QColor qtColor(TColor color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 bool outside(QPointF p, double low, double highX, double highY)
 {
@@ -60,23 +54,27 @@ QImage hatchImage(std::uint32_t hatch, QRgb ink, QRgb paper)
 {
     QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            bool on = false;
-            switch (hatch) {
-            case 0: on = y == 3; break;                  // horizontal
-            case 1: on = x == 4; break;                  // vertical
-            case 2: on = x == y; break;                  // down from left to right
-            case 3: on = x == 7 - y; break;              // up from left to right
-            case 4: on = x == 4 || y == 3; break;        // cross
-            default: on = x == y || x == 7 - y; break;   // diagonal cross
-            }
-            image.setPixel(x, y, on ? ink : paper);
-        }
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, hatchInk(hatch, x, y) ? ink : paper);
     }
     return image;
 }
 
 } // namespace
+
+bool hatchInk(std::uint32_t hatch, int x, int y)
+{
+    x &= 7;
+    y &= 7;
+    switch (hatch) {
+    case 0: return y == 3;                 // horizontal
+    case 1: return x == 4;                 // vertical
+    case 2: return x == y;                 // down from left to right
+    case 3: return x == 7 - y;             // up from left to right
+    case 4: return x == 4 || y == 3;       // cross
+    default: return x == y || x == 7 - y;  // diagonal cross
+    }
+}
 
 Pixel applyRop2(std::int32_t rop2, Pixel s, Pixel d)
 {
@@ -120,30 +118,72 @@ QPainterPath painterPath(const Figures& figures, Qt::FillRule rule)
 
 namespace {
 
-// The path GDI fills for figures: its vertices on whole device pixels, and
-// each pixel filled when its centre lies inside. Qt's centres lie half a pixel
-// further on than GDI's, hence the shift. Outlines drawn with one-pixel lines
-// from the same rounded vertices then frame the fill, never leaving a filled
-// pixel outside them.
-QPainterPath gdiFillPath(const Figures& figures, Qt::FillRule rule)
+// A vertex of the path GDI fills for figures: on a whole device pixel, and
+// each pixel filled when its centre lies inside. Qt's centres lie half a
+// pixel further on than GDI's, hence the shift: a shade under half a pixel,
+// so that a centre on a left or top edge is inside and one on a right or
+// bottom edge is not, as in GDI. Outlines drawn with one-pixel lines from the
+// same rounded vertices then frame the fill, never leaving a filled pixel
+// outside them.
+QPointF fillVertex(QPointF p)
 {
-    // A shade under half a pixel, so that a centre on a left or top edge is
-    // inside and one on a right or bottom edge is not, as in GDI.
     constexpr double kShift = 0.5 - 1.0 / 64;
-    const auto place = [](QPointF p) {
-        return QPointF(std::floor(p.x() + 0.5) + kShift, std::floor(p.y() + 0.5) + kShift);
-    };
-    QPainterPath path;
-    path.setFillRule(rule);
+    return QPointF(std::floor(p.x() + 0.5) + kShift, std::floor(p.y() + 0.5) + kShift);
+}
+
+// The figures that can be drawn (at least minimumPoints points, all finite),
+// each that reaches far outside the raster cut at its margin: as a polygon
+// (its fill kept) for fills, else into its visible segments.
+Figures cutToMargin(const Figures& figures, std::size_t minimumPoints, bool asPolygons, double highX, double highY)
+{
+    Figures safe;
     for (const Figure& figure : figures) {
-        if (figure.points.size() < 2)
+        if (figure.points.size() < minimumPoints || !std::all_of(figure.points.begin(), figure.points.end(), finite))
             continue;
-        path.moveTo(place(figure.points[0]));
-        for (std::size_t i = 1; i < figure.points.size(); ++i)
-            path.lineTo(place(figure.points[i]));
-        path.closeSubpath();
+        const bool far = std::any_of(figure.points.begin(), figure.points.end(),
+                                     [&](QPointF p) { return outside(p, -kMargin, highX, highY); });
+        if (!far) {
+            safe.push_back(asPolygons ? Figure{figure.points, true} : figure);
+        } else if (asPolygons) {
+            safe.push_back({clipPolygon(figure.points, -kMargin, highX, highY), true});
+        } else {
+            const std::size_t n = figure.points.size();
+            const std::size_t segments = figure.closed ? n : n - 1;
+            for (std::size_t i = 0; i < segments; ++i) {
+                const auto part = clipSegment(figure.points[i], figure.points[(i + 1) % n], -kMargin,
+                                              std::max(highX, highY));
+                if (part)
+                    safe.push_back({{part->first, part->second}, false});
+            }
+        }
     }
-    return path;
+    return safe;
+}
+
+// The painter's pen for a wide GDI pen.
+QPen widePen(const GdiPen& pen, double widthPixels, double miterLimit)
+{
+    QPen qpen(qtColor(pen.color));
+    qpen.setWidthF(std::min(widthPixels, 2 * kMargin));
+    switch (pen.style & PenStyle::EndCapMask) {
+    case PenStyle::EndCapSquare: qpen.setCapStyle(Qt::SquareCap); break;
+    case PenStyle::EndCapFlat: qpen.setCapStyle(Qt::FlatCap); break;
+    default: qpen.setCapStyle(Qt::RoundCap); break;
+    }
+    switch (pen.style & PenStyle::JoinMask) {
+    case PenStyle::JoinBevel: qpen.setJoinStyle(Qt::BevelJoin); break;
+    case PenStyle::JoinMiter: qpen.setJoinStyle(Qt::MiterJoin); break;
+    default: qpen.setJoinStyle(Qt::RoundJoin); break;
+    }
+    qpen.setMiterLimit(miterLimit);
+    switch (pen.style & PenStyle::StyleMask) {
+    case PenStyle::Dash: qpen.setStyle(Qt::DashLine); break;
+    case PenStyle::Dot: qpen.setStyle(Qt::DotLine); break;
+    case PenStyle::DashDot: qpen.setStyle(Qt::DashDotLine); break;
+    case PenStyle::DashDotDot: qpen.setStyle(Qt::DashDotDotLine); break;
+    default: break;
+    }
+    return qpen;
 }
 
 } // namespace
@@ -246,18 +286,11 @@ void GdiPainter::fill(const Figures& figures, const GdiBrush& brush, const DcSta
 {
     if (!painting_ || brush.style == BrushStyle::Null || state.rop2 == Rop2::Nop)
         return;
-    const double highX = raster_.width() + kMargin;
-    const double highY = raster_.height() + kMargin;
-    Figures safe;
-    for (const Figure& figure : figures) {
-        if (figure.points.size() < 3 || !std::all_of(figure.points.begin(), figure.points.end(), finite))
-            continue;
-        const bool far = std::any_of(figure.points.begin(), figure.points.end(),
-                                     [&](QPointF p) { return outside(p, -kMargin, highX, highY); });
-        safe.push_back({far ? clipPolygon(figure.points, -kMargin, highX, highY) : figure.points, true});
-    }
+    Figures safe = cutToMargin(figures, 3, true, raster_.width() + kMargin, raster_.height() + kMargin);
+    for (Figure& figure : safe)
+        std::transform(figure.points.begin(), figure.points.end(), figure.points.begin(), fillVertex);
     const QPainterPath path =
-        gdiFillPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+        painterPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
     if (path.isEmpty())
         return;
     applyClip(state);
@@ -276,47 +309,8 @@ void GdiPainter::stroke(const Figures& figures, const DcState& state, double wid
     }
     // Wide lines: each figure as a painter path; a figure that reaches far
     // outside is cut into its visible segments first.
-    const double highX = raster_.width() + kMargin;
-    const double highY = raster_.height() + kMargin;
-    Figures safe;
-    for (const Figure& figure : figures) {
-        if (figure.points.empty() || !std::all_of(figure.points.begin(), figure.points.end(), finite))
-            continue;
-        const bool far = std::any_of(figure.points.begin(), figure.points.end(),
-                                     [&](QPointF p) { return outside(p, -kMargin, highX, highY); });
-        if (!far) {
-            safe.push_back(figure);
-            continue;
-        }
-        const std::size_t n = figure.points.size();
-        const std::size_t segments = figure.closed ? n : n - 1;
-        for (std::size_t i = 0; i < segments; ++i) {
-            const auto part = clipSegment(figure.points[i], figure.points[(i + 1) % n], -kMargin,
-                                          std::max(highX, highY));
-            if (part)
-                safe.push_back({{part->first, part->second}, false});
-        }
-    }
-    QPen qpen(qtColor(pen.color));
-    qpen.setWidthF(std::min(widthPixels, 2 * kMargin));
-    switch (pen.style & PenStyle::EndCapMask) {
-    case PenStyle::EndCapSquare: qpen.setCapStyle(Qt::SquareCap); break;
-    case PenStyle::EndCapFlat: qpen.setCapStyle(Qt::FlatCap); break;
-    default: qpen.setCapStyle(Qt::RoundCap); break;
-    }
-    switch (pen.style & PenStyle::JoinMask) {
-    case PenStyle::JoinBevel: qpen.setJoinStyle(Qt::BevelJoin); break;
-    case PenStyle::JoinMiter: qpen.setJoinStyle(Qt::MiterJoin); break;
-    default: qpen.setJoinStyle(Qt::RoundJoin); break;
-    }
-    qpen.setMiterLimit(state.miterLimit);
-    switch (pen.style & PenStyle::StyleMask) {
-    case PenStyle::Dash: qpen.setStyle(Qt::DashLine); break;
-    case PenStyle::Dot: qpen.setStyle(Qt::DotLine); break;
-    case PenStyle::DashDot: qpen.setStyle(Qt::DashDotLine); break;
-    case PenStyle::DashDotDot: qpen.setStyle(Qt::DashDotDotLine); break;
-    default: break;
-    }
+    const Figures safe = cutToMargin(figures, 1, false, raster_.width() + kMargin, raster_.height() + kMargin);
+    const QPen qpen = widePen(pen, widthPixels, state.miterLimit);
     applyClip(state);
     setCompositionFor(state.rop2);
     painter_.strokePath(painterPath(safe, Qt::WindingFill), qpen);

@@ -65,6 +65,16 @@ private:
 // corner lies inside.
 QPainterPath painterPath(const Figures& figures, Qt::FillRule rule);
 
+// A GDI colour (0x00BBGGRR) as the painter takes it.
+inline QColor qtColor(TColor color)
+{
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+// Whether a hatch style (HS_*) inks pixel (x, y) of its 8 x 8 tile, tiled
+// from the raster's origin.
+bool hatchInk(std::uint32_t hatch, int x, int y);
+
 // Rop2 applied to one pixel: source is the pen or brush colour.
 Pixel applyRop2(std::int32_t rop2, Pixel source, Pixel destination);
 

@@ -5,6 +5,7 @@
 
 #include "core/Raster.h"
 #include "core/metafile/FontSupport.h"
+#include "core/metafile/GdiGeometry.h"
 #include "core/metafile/TextDecoding.h"
 
 #include <QFont>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace quorvel {
@@ -115,9 +117,104 @@ char16_t wingdingsCharacter(char16_t c)
     return 0x2022;
 }
 
-QColor qtColor(TColor color)
+// The face and size of the font that stands in for a record's font at this
+// scale; nothing when the text would be too small to see, or beyond any
+// sensible size.
+std::optional<QFont> standInFont(const GdiFont& font, double scaleX, double scaleY)
 {
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    QFont qfont(familyFor(font));
+    qfont.setStyleHint(styleHintFor(font));
+    qfont.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    qfont.setKerning(false);
+    qfont.setWeight(QFont::Weight(std::clamp(font.weight == 0 ? 400 : font.weight, 1, 1000)));
+    qfont.setItalic(font.italic);
+    qfont.setUnderline(font.underline);
+    qfont.setStrikeOut(font.strikeOut);
+
+    // Negative heights are the em, positive ones the whole cell.
+    double em = std::abs(double(font.height)) * scaleY;
+    if (font.height == 0)
+        em = 16 * scaleY;
+    if (font.height > 0) {
+        QFont probe = qfont;
+        probe.setPixelSize(1000);
+        const QFontMetricsF metrics(probe);
+        const double cell = metrics.ascent() + metrics.descent();
+        if (cell > 0)
+            em *= 1000 / cell;
+    }
+    if (!(em >= 1) || em > 8192)
+        return std::nullopt;
+    qfont.setPixelSize(static_cast<int>(std::lround(em)));
+    if (font.width != 0) {
+        const double wanted = std::abs(double(font.width)) * scaleX;
+        const double average = QFontMetricsF(qfont).averageCharWidth();
+        if (average > 0)
+            qfont.setStretch(std::clamp(static_cast<int>(std::lround(100 * wanted / average)), 1, 4000));
+    }
+    return qfont;
+}
+
+// The characters as the stand-in face has them.
+QString standInText(const std::u16string& decoded, const GdiFont& font)
+{
+    QString text = QString::fromStdU16String(decoded);
+    if (isSymbolFace(font.face) || font.charSet == 2) {
+        for (QChar& c : text)
+            c = QChar(symbolCharacter(c.unicode()));
+    } else if (isWingdingsFace(font.face)) {
+        for (QChar& c : text)
+            c = QChar(wingdingsCharacter(c.unicode()));
+    }
+    return text;
+}
+
+} // namespace
+
+// A run laid out: its characters, their font, the advance of each character
+// in pixels (the record's own, or the font's), and the baseline's direction.
+struct TextLine {
+    TextLine(QString characters, const QFont& standIn)
+        : text(std::move(characters)), font(standIn), metrics(standIn)
+    {
+    }
+
+    QString text;
+    QFont font;
+    QFontMetricsF metrics;
+    std::vector<double> advances;
+    bool givenAdvances = false;
+    double total = 0;
+    double angle = 0; // radians, as on the raster
+    QPointF along;
+    QPointF down;
+};
+
+namespace {
+
+TextLine layOutText(QString text, const QFont& font, const std::vector<double>& given, double scaleX,
+                    std::int32_t escapement, const QTransform& t)
+{
+    TextLine line(std::move(text), font);
+    // The baseline's direction: the escapement, turned with the mapping when
+    // the mapping turns.
+    line.angle = -escapement / 10.0 * std::numbers::pi / 180;
+    if (t.m12() != 0 || t.m21() != 0)
+        line.angle += std::atan2(t.m12(), t.m11());
+    line.along = QPointF(std::cos(line.angle), std::sin(line.angle));
+    line.down = QPointF(-std::sin(line.angle), std::cos(line.angle));
+
+    line.givenAdvances = !given.empty();
+    line.advances.reserve(std::size_t(line.text.size()));
+    for (qsizetype i = 0; i < line.text.size(); ++i) {
+        if (std::size_t(i) < given.size())
+            line.advances.push_back(given[std::size_t(i)] * scaleX);
+        else
+            line.advances.push_back(line.metrics.horizontalAdvance(line.text[i]));
+    }
+    for (double a : line.advances)
+        line.total += a;
+    return line;
 }
 
 } // namespace
@@ -149,122 +246,77 @@ void Gdi::textOut(const TextRun& run)
     DecodedText decoded{run.text, run.advances};
     if (run.ansi)
         decoded = decodeCharSetText(run.ansiBytes, font.charSet, run.advances);
-    QFont qfont(familyFor(font));
-    qfont.setStyleHint(styleHintFor(font));
-    qfont.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
-    qfont.setKerning(false);
-    qfont.setWeight(QFont::Weight(std::clamp(font.weight == 0 ? 400 : font.weight, 1, 1000)));
-    qfont.setItalic(font.italic);
-    qfont.setUnderline(font.underline);
-    qfont.setStrikeOut(font.strikeOut);
+    const std::optional<QFont> qfont = standInFont(font, scaleX, scaleY);
+    if (!qfont)
+        return;
+    const TextLine line =
+        layOutText(standInText(decoded.text, font), *qfont, decoded.advances, scaleX, font.escapement, t);
+    if (const std::optional<QPointF> baseline = textBaseline(run, line))
+        drawTextLine(run, line, *baseline);
+}
 
-    // Negative heights are the em, positive ones the whole cell.
-    double em = std::abs(double(font.height)) * scaleY;
-    if (font.height == 0)
-        em = 16 * scaleY;
-    if (font.height > 0) {
-        QFont probe = qfont;
-        probe.setPixelSize(1000);
-        const QFontMetricsF metrics(probe);
-        const double cell = metrics.ascent() + metrics.descent();
-        if (cell > 0)
-            em *= 1000 / cell;
-    }
-    if (!(em >= 1) || em > 8192)
-        return; // too small to see, or beyond any sensible size
-    qfont.setPixelSize(static_cast<int>(std::lround(em)));
-    if (font.width != 0) {
-        const double wanted = std::abs(double(font.width)) * scaleX;
-        const double average = QFontMetricsF(qfont).averageCharWidth();
-        if (average > 0)
-            qfont.setStretch(std::clamp(static_cast<int>(std::lround(100 * wanted / average)), 1, 4000));
-    }
-    const QFontMetricsF metrics(qfont);
-
-    // The characters as the stand-in face has them.
-    QString text = QString::fromStdU16String(decoded.text);
-    if (isSymbolFace(font.face) || font.charSet == 2) {
-        for (QChar& c : text)
-            c = QChar(symbolCharacter(c.unicode()));
-    } else if (isWingdingsFace(font.face)) {
-        for (QChar& c : text)
-            c = QChar(wingdingsCharacter(c.unicode()));
-    }
-
-    // The baseline's direction: the escapement, turned with the mapping when
-    // the mapping turns.
-    double angle = -font.escapement / 10.0 * std::numbers::pi / 180;
-    if (t.m12() != 0 || t.m21() != 0)
-        angle += std::atan2(t.m12(), t.m11());
-    const QPointF along(std::cos(angle), std::sin(angle));
-    const QPointF down(-std::sin(angle), std::cos(angle));
-
-    std::vector<double> advances;
-    advances.reserve(std::size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (std::size_t(i) < decoded.advances.size())
-            advances.push_back(decoded.advances[std::size_t(i)] * scaleX);
-        else
-            advances.push_back(metrics.horizontalAdvance(text[i]));
-    }
-    double total = 0;
-    for (double a : advances)
-        total += a;
-
+std::optional<QPointF> Gdi::textBaseline(const TextRun& run, const TextLine& line)
+{
     const bool updateCp = (state_.textAlign & TextAlign::UpdateCp) != 0;
     const QPointF reference = map(updateCp ? state_.currentPosition : run.reference);
-    if (!std::isfinite(reference.x()) || !std::isfinite(reference.y()) || !std::isfinite(total))
-        return;
+    if (!finite(reference) || !std::isfinite(line.total))
+        return std::nullopt;
+    const std::uint32_t horizontal = state_.textAlign & TextAlign::HorizontalMask;
     QPointF start = reference;
-    switch (state_.textAlign & TextAlign::HorizontalMask) {
-    case TextAlign::Right: start -= total * along; break;
-    case TextAlign::Center: start -= total / 2 * along; break;
+    switch (horizontal) {
+    case TextAlign::Right: start -= line.total * line.along; break;
+    case TextAlign::Center: start -= line.total / 2 * line.along; break;
     default: break;
     }
     QPointF baseline = start;
     switch (state_.textAlign & TextAlign::VerticalMask) {
     case TextAlign::Baseline: break;
-    case TextAlign::Bottom: baseline -= metrics.descent() * down; break;
-    default: baseline += metrics.ascent() * down; break;
+    case TextAlign::Bottom: baseline -= line.metrics.descent() * line.down; break;
+    default: baseline += line.metrics.ascent() * line.down; break;
     }
     if (updateCp) {
-        const QPointF end = (state_.textAlign & TextAlign::HorizontalMask) == TextAlign::Right ? start
-                            : (state_.textAlign & TextAlign::HorizontalMask) == TextAlign::Center
-                                ? reference
-                                : start + total * along;
+        const QPointF end = horizontal == TextAlign::Right    ? start
+                            : horizontal == TextAlign::Center ? reference
+                                                              : start + line.total * line.along;
         bool invertible = false;
-        const QTransform back = t.inverted(&invertible);
+        const QTransform back = toRaster().inverted(&invertible);
         if (invertible)
             state_.currentPosition = back.map(end);
     }
+    return baseline;
+}
 
+void Gdi::drawTextLine(const TextRun& run, const TextLine& line, QPointF baseline)
+{
     DcState textState = state_;
     if (run.hasRectangle && (run.options & TextOption::Clipped) != 0) {
         const QRegion box = rasterRegion(run.rectangle);
         textState.clip = textState.clipped ? textState.clip.intersected(box) : box;
         textState.clipped = true;
     }
+    const QFontMetricsF& metrics = line.metrics;
     QPainter& painter = painter_.painterFor(textState);
     painter.save();
     painter.translate(baseline);
-    painter.rotate(angle * 180 / std::numbers::pi);
+    painter.rotate(line.angle * 180 / std::numbers::pi);
     if (state_.bkMode == BkMode::Opaque)
-        painter.fillRect(QRectF(0, -metrics.ascent(), total, metrics.ascent() + metrics.descent()),
+        painter.fillRect(QRectF(0, -metrics.ascent(), line.total, metrics.ascent() + metrics.descent()),
                          qtColor(state_.bkColor));
-    painter.setFont(qfont);
+    painter.setFont(line.font);
     painter.setPen(qtColor(state_.textColor));
-    if (decoded.advances.empty()) {
+    const QString& text = line.text;
+    if (!line.givenAdvances) {
         painter.drawText(QPointF(0, 0), text);
     } else {
         double x = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i].isLowSurrogate()) {
-                x += advances[std::size_t(i)];
+                x += line.advances[std::size_t(i)];
                 continue;
             }
             const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
             painter.drawText(QPointF(x, 0), text.mid(i, length));
-            x += advances[std::size_t(i)];
+            x += line.advances[std::size_t(i)];
         }
     }
     painter.restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ByteView.h"
+#include "core/metafile/GdiObjects.h"
 #include "core/metafile/MetafileHeader.h"
 
 #include <QImage>
@@ -14,6 +15,7 @@ namespace quorvel {
 
 class Gdi;
 class RecordView;
+struct Blit;
 
 void playEnhanced(ByteView bytes, const MetafileHeader& header, Gdi& gdi);
 void playWindows(ByteView bytes, const MetafileHeader& header, Gdi& gdi);
@@ -33,6 +35,19 @@ std::optional<RecordBitmap> decodeRecordPackedBitmap(ByteView packed, bool palet
 // A 1-bit bitmap as black (clear bits) and white (set bits) whatever its
 // colour table says, for brushes that paint in the text and background colours.
 std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits);
+
+// Blits a record's bitmap, when it has one: the blit's source rectangle
+// counts from the bitmap's first stored row. startScan: the first scan line
+// of SetDIBitsToDevice, which the rows of a bottom-up bitmap count from.
+void blitBitmap(Gdi& gdi, Blit blit, const std::optional<RecordBitmap>& bitmap, std::optional<double> startScan);
+
+// A brush as a LOGBRUSH gives it: its style, colour and hatch.
+GdiBrush logBrush(std::uint32_t style, TColor color, std::uint32_t hatch);
+
+// A font as a LOGFONT from offset gives it, its integers intSize bytes each
+// (4 in enhanced metafiles, 2 in Windows metafiles); the face, which follows
+// in the record's own text, is left to the caller.
+GdiFont logFont(const RecordView& r, std::size_t offset, std::size_t intSize);
 
 // A region as RGNDATA: a 32-byte header and its rectangles. Nothing when it
 // does not fit its record.

@@ -1,8 +1,11 @@
 // Bitmaps inside records go to the DIB decoder that bitmap files and icons
-// use, once their header and bits have been checked against the record: the
-// decoder fails the whole picture on a bad bitmap, where a record that lies is
-// only skipped. (Run-length data is left to the decoder's own checks.)
+// use, once the decoder's own checks that do not throw have passed their
+// header and bits: the decoder fails the whole picture on a bad bitmap, where
+// a record that lies is only skipped. (Run-length data is left to the
+// decoder's throwing checks.)
 #include "core/metafile/Players.h"
+
+#include "core/metafile/Gdi.h"
 
 #include "core/picture/Dib.h"
 
@@ -15,91 +18,14 @@ namespace {
 // The most pixels a record's bitmap may decode to.
 constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 26;
 
-struct DibLayout {
-    std::uint32_t headerSize = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0; // negative: top-down
-    std::uint32_t bitCount = 0;
-    std::uint32_t compression = 0;
-    std::uint64_t colours = 0;
-    // Where the bits of a packed DIB start: after header, masks and colour table.
-    std::uint64_t bitsOffset = 0;
-};
-
-// The header's layout, by the rules of the DIB decoder, or nothing when the
-// decoder would refuse it or the info cannot hold its masks and colours.
-std::optional<DibLayout> readLayout(ByteView info, bool paletteIndices)
+// The header's format, or nothing when the DIB decoder would refuse it or
+// the bitmap is larger than a record's may be.
+std::optional<DibFormat> recordFormat(ByteView info, const DibOptions& options)
 {
-    if (info.size() < 12)
+    auto format = tryReadDibFormat(info, options);
+    if (!format || std::uint64_t(format->width) * std::uint64_t(format->height) > kMaxBitmapPixels)
         return std::nullopt;
-    DibLayout layout;
-    layout.headerSize = info.u32(0);
-    const bool core = layout.headerSize == 12;
-    const std::uint32_t h = layout.headerSize;
-    if (!core && h != 40 && h != 52 && h != 56 && h != 108 && h != 124)
-        return std::nullopt;
-    if (info.size() < h)
-        return std::nullopt;
-    std::uint32_t planes = 0;
-    if (core) {
-        layout.width = info.u16(4);
-        layout.height = info.u16(6);
-        planes = info.u16(8);
-        layout.bitCount = info.u16(10);
-    } else {
-        layout.width = info.i32(4);
-        layout.height = info.i32(8);
-        planes = info.u16(12);
-        layout.bitCount = info.u16(14);
-        layout.compression = info.u32(16);
-        layout.colours = info.u32(32);
-    }
-    const std::uint32_t b = layout.bitCount;
-    const bool bitsOk = b == 1 || b == 4 || b == 8 || b == 24 || (!core && (b == 16 || b == 32));
-    const bool compressionOk = layout.compression == 0 || (layout.compression == 1 && b == 8)
-        || (layout.compression == 2 && b == 4) || (layout.compression == 3 && (b == 16 || b == 32));
-    const bool rle = layout.compression == 1 || layout.compression == 2;
-    const std::uint64_t rows = std::uint64_t(layout.height < 0 ? -layout.height : layout.height);
-    if (planes != 1 || !bitsOk || !compressionOk || layout.width <= 0 || rows == 0 || (rle && layout.height < 0)
-        || std::uint64_t(layout.width) * rows > kMaxBitmapPixels)
-        return std::nullopt;
-    if (core || layout.colours == 0)
-        layout.colours = b <= 8 ? std::uint64_t{1} << b : 0;
-    const std::uint64_t entry = core ? 3 : (paletteIndices ? 2 : 4);
-    const std::uint64_t masks = layout.compression == 3 && h == 40 ? 12 : 0;
-    layout.bitsOffset = h + masks + layout.colours * entry;
-    if (layout.colours > info.size() || layout.bitsOffset > info.size())
-        return std::nullopt;
-    return layout;
-}
-
-bool compressed(const DibLayout& layout) { return layout.compression == 1 || layout.compression == 2; }
-
-std::uint64_t rowBytes(const DibLayout& layout) { return (std::uint64_t(layout.width) * layout.bitCount + 31) / 32 * 4; }
-
-std::uint64_t rowCount(const DibLayout& layout) { return std::uint64_t(layout.height < 0 ? -layout.height : layout.height); }
-
-// Whether uncompressed bits hold every row, and (with a short colour table)
-// index only colours the table has.
-bool bitsFit(const DibLayout& layout, ByteView bits)
-{
-    if (compressed(layout))
-        return true;
-    if (bits.size() < rowBytes(layout) * rowCount(layout))
-        return false;
-    if (layout.bitCount > 8 || layout.colours >= (std::uint64_t{1} << layout.bitCount))
-        return true;
-    const unsigned mask = (1u << layout.bitCount) - 1;
-    const unsigned perByte = 8 / layout.bitCount;
-    for (std::uint64_t row = 0; row < rowCount(layout); ++row) {
-        const std::size_t start = std::size_t(row * rowBytes(layout));
-        for (std::int64_t x = 0; x < layout.width; ++x) {
-            const unsigned shift = 8 - layout.bitCount * unsigned(x % perByte + 1);
-            if (((bits.u8(start + std::size_t(x / perByte)) >> shift) & mask) >= layout.colours)
-                return false;
-        }
-    }
-    return true;
+    return format;
 }
 
 RecordBitmap toImage(const DibImage& dib, bool bottomUp)
@@ -118,32 +44,32 @@ RecordBitmap toImage(const DibImage& dib, bool bottomUp)
     return bitmap;
 }
 
-} // namespace
-
-std::optional<RecordBitmap> decodeRecordBitmap(ByteView info, ByteView bits, bool paletteIndices)
+// A DIB whose header starts at info, its bits apart or (none) packed after
+// its colour table, when the decoder's checks that do not throw pass it.
+std::optional<RecordBitmap> decodeChecked(ByteView info, std::optional<ByteView> bits, bool paletteIndices)
 {
-    const auto layout = readLayout(info, paletteIndices);
-    if (!layout || !bitsFit(*layout, bits))
-        return std::nullopt;
     DibOptions options;
     options.paletteIndices = paletteIndices;
-    RecordBitmap bitmap = toImage(decodeDib(info, bits, options), layout->height > 0);
+    const auto format = recordFormat(info, options);
+    if (!format || !dibRowsComplete(*format, bits ? *bits : info.from(format->bitsOffset)))
+        return std::nullopt;
+    RecordBitmap bitmap =
+        toImage(bits ? decodeDib(info, *bits, options) : decodePackedDib(info, options), !format->topDown);
     if (bitmap.image.isNull())
         return std::nullopt;
     return bitmap;
 }
 
+} // namespace
+
+std::optional<RecordBitmap> decodeRecordBitmap(ByteView info, ByteView bits, bool paletteIndices)
+{
+    return decodeChecked(info, bits, paletteIndices);
+}
+
 std::optional<RecordBitmap> decodeRecordPackedBitmap(ByteView packed, bool paletteIndices)
 {
-    const auto layout = readLayout(packed, paletteIndices);
-    if (!layout || !bitsFit(*layout, packed.from(std::size_t(layout->bitsOffset))))
-        return std::nullopt;
-    DibOptions options;
-    options.paletteIndices = paletteIndices;
-    RecordBitmap bitmap = toImage(decodePackedDib(packed, options), layout->height > 0);
-    if (bitmap.image.isNull())
-        return std::nullopt;
-    return bitmap;
+    return decodeChecked(packed, std::nullopt, paletteIndices);
 }
 
 std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits)
@@ -173,6 +99,18 @@ std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits)
         }
     }
     return bitmap;
+}
+
+void blitBitmap(Gdi& gdi, Blit blit, const std::optional<RecordBitmap>& bitmap, std::optional<double> startScan)
+{
+    if (!bitmap)
+        return;
+    if (bitmap->bottomUp) {
+        blit.sourceY = bitmap->image.height() - blit.sourceY - blit.sourceHeight;
+        if (startScan)
+            blit.sourceY += *startScan;
+    }
+    gdi.blit(blit, &bitmap->image);
 }
 
 QRegion unionOf(const std::vector<QRect>& rects)

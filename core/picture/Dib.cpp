@@ -31,9 +31,15 @@ const char* notValidMessage(DibSource source)
 // Data that breaks the format's own rules.
 [[noreturn]] void failMalformed(DibSource source) { throw Failure(notValidMessage(source)); }
 
-// Well-formed data of a kind Windows does not show (OS/2 2.x headers, 2 or 64
-// bits per pixel, embedded JPEG or PNG): the user sees the same message.
-[[noreturn]] void failUnsupported(DibSource source) { throw Failure(notValidMessage(source)); }
+// Why a header cannot be read, found without throwing so that callers that
+// skip a bad bitmap (metafile records) can ask first.
+enum class DibFault {
+    none,
+    malformed,   // data that breaks the format's own rules
+    unsupported, // well-formed data of a kind Windows does not show (OS/2 2.x headers, 2 or 64 bits per
+                 // pixel, embedded JPEG or PNG): the user sees the same message
+    streamRead,  // the header or its colour table runs past the data
+};
 
 bool isInfoHeaderSize(std::uint32_t size)
 {
@@ -77,16 +83,17 @@ void setDefaultMasks(DibFormat& format)
 }
 
 // Reads count colour-table entries of entrySize bytes from offset into
-// format.colors, keeping as many as the bit count can index.
-void readColorTable(ByteView info, std::size_t offset, std::uint64_t count, std::size_t entrySize,
+// format.colors, keeping as many as the bit count can index; false when the
+// table runs past info.
+bool readColorTable(ByteView info, std::size_t offset, std::uint64_t count, std::size_t entrySize,
                     const DibOptions& options, DibFormat& format)
 {
     const std::uint64_t tableBytes = count * entrySize;
     if (!info.has(offset, tableBytes))
-        throw Failure(kStreamReadError);
+        return false;
     format.bitsOffset = offset + std::size_t(tableBytes);
     if (format.bitCount > 8)
-        return; // a table beside true-colour data only helps palette displays
+        return true; // a table beside true-colour data only helps palette displays
     const std::uint64_t kept = std::min<std::uint64_t>(count, std::uint64_t{1} << format.bitCount);
     const std::span<const Pixel> logical
         = options.logicalPalette.empty() ? std::span<const Pixel>(kDefaultPalette) : options.logicalPalette;
@@ -101,6 +108,7 @@ void readColorTable(ByteView info, std::size_t offset, std::uint64_t count, std:
             format.colors.push_back(pixelFromRgb(info.u8(at + 2), info.u8(at + 1), info.u8(at)));
         }
     }
+    return true;
 }
 
 // One colour channel of 16- and 32-bit data, scaled to 0..255 with rounding,
@@ -347,8 +355,8 @@ private:
     RowDecoder decoder_;
 };
 
-// Colour indices of uncompressed rows that lie past a short colour table.
-void checkRowIndices(const DibFormat& format, ByteView bits)
+// Whether uncompressed rows, as far as they go, use only colours of the table.
+bool rowIndicesInTable(const DibFormat& format, ByteView bits)
 {
     const std::uint64_t rowBytes = format.rowBytes();
     const unsigned mask = (1u << format.bitCount) - 1;
@@ -356,16 +364,23 @@ void checkRowIndices(const DibFormat& format, ByteView bits)
     for (std::int64_t row = 0; row < format.height; ++row) {
         const std::uint64_t start = std::uint64_t(row) * rowBytes;
         if (start >= bits.size())
-            return;
-        const ByteView data
-            = bits.sub(std::size_t(start), std::size_t(std::min<std::uint64_t>(rowBytes, bits.size() - start)));
+            return true;
+        const ByteView data = bits.sub(std::size_t(start), std::size_t(std::min<std::uint64_t>(rowBytes, bits.size() - start)));
         const std::int64_t count = std::min<std::int64_t>(format.width, std::int64_t(data.size()) * perByte);
         for (std::int64_t x = 0; x < count; ++x) {
             const unsigned shift = 8 - format.bitCount * unsigned(x % perByte + 1);
             if (((data.u8(std::size_t(x / perByte)) >> shift) & mask) >= format.colors.size())
-                failMalformed(format.source);
+                return false;
         }
     }
+    return true;
+}
+
+// Whether the colour table is short of what the bit count can index, so that
+// uncompressed rows may name colours it does not have.
+bool shortColorTable(const DibFormat& format)
+{
+    return format.bitCount <= 8 && format.colors.size() < (std::size_t{1} << format.bitCount);
 }
 
 void paintRows(const DibFormat& format, ByteView bits, const PixelTarget& target, bool keepAlpha)
@@ -429,16 +444,85 @@ void applyIconTransparency(const DibFormat& format, ByteView bits, DibImage& ima
 
 } // namespace
 
-DibFormat readDibFormat(ByteView info, const DibOptions& options)
+namespace {
+
+DibFault setCompression(std::uint32_t compression, DibFormat& format)
 {
-    DibFormat format;
+    switch (compression) {
+    case 0: format.compression = DibCompression::rgb; break;
+    case 1: format.compression = DibCompression::rle8; break;
+    case 2: format.compression = DibCompression::rle4; break;
+    case 3: format.compression = DibCompression::bitfields; break;
+    default: return DibFault::unsupported; // JPEG, PNG, Windows CE alpha bit fields and the rest
+    }
+    const bool compressionFits = (format.compression == DibCompression::rgb)
+        || (format.compression == DibCompression::rle8 && format.bitCount == 8)
+        || (format.compression == DibCompression::rle4 && format.bitCount == 4)
+        || (format.compression == DibCompression::bitfields && (format.bitCount == 16 || format.bitCount == 32));
+    return compressionFits ? DibFault::none : DibFault::malformed;
+}
+
+// The size, and which way the rows run.
+DibFault setSize(std::int64_t width, std::int64_t height, DibSource source, DibFormat& format)
+{
+    // A negative height marks top-down rows, which RLE data cannot have.
+    format.topDown = height < 0;
+    height = height < 0 ? -height : height;
+    if (format.topDown && format.isRle())
+        return DibFault::malformed;
+    if (source == DibSource::iconImage) {
+        // An icon image's height counts its colour rows and its AND mask; RLE
+        // would leave nowhere to find the mask.
+        height /= 2;
+        if (format.isRle())
+            return DibFault::unsupported;
+    }
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
+        return DibFault::malformed;
+    format.width = std::int32_t(width);
+    format.height = std::int32_t(height);
+    return DibFault::none;
+}
+
+// The masks and the colour table after a header of headerSize bytes.
+DibFault readMasksAndColors(ByteView info, std::uint32_t headerSize, std::uint32_t colorsUsed,
+                            const DibOptions& options, DibFormat& format)
+{
+    // Bit-field masks sit in the V2 and later headers, or right after a
+    // 40-byte header; other data uses the default masks.
+    const bool core = headerSize == 12;
+    std::size_t tableOffset = headerSize;
+    if (format.compression == DibCompression::bitfields) {
+        if (!info.has(40, 12))
+            return DibFault::streamRead;
+        readMasks(info, 40, format);
+        if (headerSize == 40)
+            tableOffset += 12;
+    } else {
+        setDefaultMasks(format);
+    }
+
+    std::uint64_t colorCount = colorsUsed;
+    if (core || colorCount == 0)
+        colorCount = format.bitCount <= 8 ? std::uint64_t{1} << format.bitCount : 0;
+    const std::size_t entrySize = core ? 3 : (options.paletteIndices ? 2 : 4);
+    if (!readColorTable(info, tableOffset, colorCount, entrySize, options, format))
+        return DibFault::streamRead;
+    return DibFault::none;
+}
+
+// readDibFormat's work, each failure a fault.
+DibFault parseDibFormat(ByteView info, const DibOptions& options, DibFormat& format)
+{
     format.source = options.source;
+    if (!info.has(0, 4))
+        return DibFault::streamRead;
     const std::uint32_t headerSize = info.u32(0);
     const bool core = headerSize == 12;
     if (!core && !isInfoHeaderSize(headerSize))
-        failUnsupported(options.source);
+        return DibFault::unsupported;
     if (!info.has(0, headerSize))
-        throw Failure(kStreamReadError);
+        return DibFault::streamRead;
 
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -460,57 +544,35 @@ DibFormat readDibFormat(ByteView info, const DibOptions& options)
         colorsUsed = info.u32(32);
     }
     if (planes != 1)
-        failMalformed(options.source);
+        return DibFault::malformed;
     if (!isSupportedBitCount(format.bitCount) || (core && (format.bitCount == 16 || format.bitCount == 32)))
-        failUnsupported(options.source);
+        return DibFault::unsupported;
+    if (const DibFault fault = setCompression(compression, format); fault != DibFault::none)
+        return fault;
+    if (const DibFault fault = setSize(width, height, options.source, format); fault != DibFault::none)
+        return fault;
+    return readMasksAndColors(info, headerSize, colorsUsed, options, format);
+}
 
-    switch (compression) {
-    case 0: format.compression = DibCompression::rgb; break;
-    case 1: format.compression = DibCompression::rle8; break;
-    case 2: format.compression = DibCompression::rle4; break;
-    case 3: format.compression = DibCompression::bitfields; break;
-    default: failUnsupported(options.source); // JPEG, PNG, Windows CE alpha bit fields and the rest
+} // namespace
+
+DibFormat readDibFormat(ByteView info, const DibOptions& options)
+{
+    DibFormat format;
+    switch (parseDibFormat(info, options, format)) {
+    case DibFault::none: break;
+    case DibFault::malformed:
+    case DibFault::unsupported: throw Failure(notValidMessage(options.source));
+    case DibFault::streamRead: throw Failure(kStreamReadError);
     }
-    const bool compressionFits = (format.compression == DibCompression::rgb)
-        || (format.compression == DibCompression::rle8 && format.bitCount == 8)
-        || (format.compression == DibCompression::rle4 && format.bitCount == 4)
-        || (format.compression == DibCompression::bitfields && (format.bitCount == 16 || format.bitCount == 32));
-    if (!compressionFits)
-        failMalformed(options.source);
+    return format;
+}
 
-    // A negative height marks top-down rows, which RLE data cannot have.
-    format.topDown = height < 0;
-    height = height < 0 ? -height : height;
-    if (format.topDown && format.isRle())
-        failMalformed(options.source);
-    if (options.source == DibSource::iconImage) {
-        // An icon image's height counts its colour rows and its AND mask; RLE
-        // would leave nowhere to find the mask.
-        height /= 2;
-        if (format.isRle())
-            failUnsupported(options.source);
-    }
-    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
-        failMalformed(options.source);
-    format.width = std::int32_t(width);
-    format.height = std::int32_t(height);
-
-    // Bit-field masks sit in the V2 and later headers, or right after a
-    // 40-byte header; other data uses the default masks.
-    std::size_t tableOffset = headerSize;
-    if (format.compression == DibCompression::bitfields) {
-        readMasks(info, 40, format);
-        if (headerSize == 40)
-            tableOffset += 12;
-    } else {
-        setDefaultMasks(format);
-    }
-
-    std::uint64_t colorCount = colorsUsed;
-    if (core || colorCount == 0)
-        colorCount = format.bitCount <= 8 ? std::uint64_t{1} << format.bitCount : 0;
-    const std::size_t entrySize = core ? 3 : (options.paletteIndices ? 2 : 4);
-    readColorTable(info, tableOffset, colorCount, entrySize, options, format);
+std::optional<DibFormat> tryReadDibFormat(ByteView info, const DibOptions& options)
+{
+    DibFormat format;
+    if (parseDibFormat(info, options, format) != DibFault::none)
+        return std::nullopt;
     return format;
 }
 
@@ -523,8 +585,17 @@ void checkDibBits(const DibFormat& format, ByteView bits)
         walkRle(format, bits, checker);
         return;
     }
-    if (format.bitCount <= 8 && format.colors.size() < (std::size_t{1} << format.bitCount))
-        checkRowIndices(format, bits);
+    if (shortColorTable(format) && !rowIndicesInTable(format, bits))
+        failMalformed(format.source);
+}
+
+bool dibRowsComplete(const DibFormat& format, ByteView bits)
+{
+    if (format.isRle())
+        return true;
+    if (bits.size() < format.rowBytes() * std::uint64_t(format.height))
+        return false;
+    return !shortColorTable(format) || rowIndicesInTable(format, bits);
 }
 
 void paintDibBits(const DibFormat& format, ByteView bits, const PixelTarget& target)

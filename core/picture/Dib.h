@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -89,12 +90,22 @@ struct PixelTarget {
 // table runs past info.
 DibFormat readDibFormat(ByteView info, const DibOptions& options = {});
 
+// The format readDibFormat gives, or nothing where it would fail: for
+// callers that skip a bitmap they cannot show rather than fail (metafile
+// records).
+std::optional<DibFormat> tryReadDibFormat(ByteView info, const DibOptions& options = {});
+
 // Checks the pixel data as far as it goes, without keeping anything: RLE that
 // draws outside the image and colour indices past the colour table fail with
 // the source's "not valid" message, RLE data far too short for the image's
 // size with "Stream read error". Uncompressed data cut short is not a fault
 // here.
 void checkDibBits(const DibFormat& format, ByteView bits);
+
+// Whether uncompressed bits hold every row of the image in full, padding
+// included, and name no colour past the colour table: then decoding them
+// cannot fail. RLE data is not looked at here (true): checkDibBits checks it.
+bool dibRowsComplete(const DibFormat& format, ByteView bits);
 
 // Decodes bits (checked by checkDibBits) into target, bottom-up or top-down
 // as the format says. Every target pixel that the image covers is written:

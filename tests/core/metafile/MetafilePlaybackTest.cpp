@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 enum : std::uint16_t {
     WmrSelectObject = 0x012D, WmrDeleteObject = 0x01F0, WmrCreatePen = 0x02FA, WmrCreateBrush = 0x02FC,
     WmrRectangle = 0x041B, WmrMoveTo = 0x0214, WmrLineTo = 0x0213, WmrPolygon = 0x0324, WmrSetWindowExt = 0x020C,
-    WmrSetWindowOrg = 0x020B,
+    WmrSetWindowOrg = 0x020B, WmrSetBkColor = 0x0201, WmrSetBkMode = 0x0102, WmrOffsetWindowOrg = 0x020F,
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,6 +268,48 @@ INSTANTIATE_TEST_SUITE_P(
                        return b.record(WmrPolygon, {4, 1, 1, 5, 1, 5, 4, 1, 4}).finish();
                    },
                    rows({{1, ".KKKKK...."}, {2, ".KRRRK...."}, {3, ".KRRRK...."}, {4, ".KKKKK...."}})}));
+
+// The records that set one field of the device context: each value is taken
+// only when the record holds it whole and the field accepts it, read as wide
+// as its metafile kind stores it.
+INSTANTIATE_TEST_SUITE_P(
+    StateRecords, MetafilePictureTest,
+    testing::Values(
+        PictureRow{"a ROP2 out of range, or wider than its range, is ignored",
+                   [] {
+                       EmfBuilder b;
+                       b.record(EmrCreatePen, {2, 0, 0, 0, kRed}).record(EmrSelectObject, {2}).record(EmrSetRop2, {7});
+                       b.record(EmrSetRop2, {17}).record(EmrSetRop2, {0x10007}).record(EmrSetRop2, {});
+                       return line(b, 0, 1, 3, 1).finish();
+                   },
+                   rows({{1, "CCC......."}})},
+        PictureRow{"background colour and mode paint the gaps of a dotted pen",
+                   [] {
+                       EmfBuilder b;
+                       b.record(EmrCreatePen, {1, 2, 0, 0, 0}).record(EmrSelectObject, {1});
+                       b.record(EmrSetBkColor, {0x010000FF}).record(EmrSetBkColor, {}).record(EmrSetBkMode, {3});
+                       line(b, 0, 1, 9, 1);
+                       b.record(EmrSetBkMode, {1}).record(EmrSetBkMode, {0x10002});
+                       return line(b, 0, 3, 9, 3).finish();
+                   },
+                   rows({{1, "KKKRRRKKK."}, {3, "KKK...KKK."}})},
+        PictureRow{"a Windows metafile gives the same fields in 16-bit words",
+                   [] {
+                       WmfBuilder b;
+                       b.record(WmrCreatePen, {2, 0, 0, 0, 0}).record(WmrSelectObject, {0});
+                       b.record(WmrSetBkColor, {0x00FF, 0x0100}).record(WmrSetBkMode, {3});
+                       b.record(WmrMoveTo, {1, 0}).record(WmrLineTo, {1, 9});
+                       b.record(WmrSetBkMode, {1, 1});
+                       return b.record(WmrMoveTo, {3, 0}).record(WmrLineTo, {3, 9}).finish();
+                   },
+                   rows({{1, "KKKRRRKKK."}, {3, "KKK...KKK."}})},
+        PictureRow{"moving the window's origin moves the drawing the other way",
+                   [] {
+                       WmfBuilder b;
+                       b.record(WmrOffsetWindowOrg, {0, -1});
+                       return b.record(WmrMoveTo, {1, 1}).record(WmrLineTo, {1, 5}).finish();
+                   },
+                   rows({{1, "..KKKK...."}})}));
 
 // ---- Text ----
 
