@@ -16,8 +16,7 @@ QPointF pointL(const RecordView& r, std::size_t offset) { return QPointF(r.i32(o
 
 LogicalBox rectL(const RecordView& r, std::size_t offset)
 {
-    return {double(r.i32(offset)), double(r.i32(offset + 4)), double(r.i32(offset + 8)),
-            double(r.i32(offset + 12))};
+    return {double(r.i32(offset)), double(r.i32(offset + 4)), double(r.i32(offset + 8)), double(r.i32(offset + 12))};
 }
 
 namespace {
@@ -139,10 +138,10 @@ void arc(Gdi& gdi, const EmfRecord& record)
 {
     // The box, then the start and end points.
     const RecordView& r = record.view;
-    const Gdi::ArcKind kind = record.type == Emr::Arc     ? Gdi::ArcKind::Arc
-                              : record.type == Emr::Chord ? Gdi::ArcKind::Chord
-                              : record.type == Emr::Pie   ? Gdi::ArcKind::Pie
-                                                          : Gdi::ArcKind::ArcTo;
+    const Gdi::ArcKind kind = record.type == Emr::Arc ? Gdi::ArcKind::Arc
+        : record.type == Emr::Chord                   ? Gdi::ArcKind::Chord
+        : record.type == Emr::Pie                     ? Gdi::ArcKind::Pie
+                                                      : Gdi::ArcKind::ArcTo;
     callIfWhole(gdi, r, &Gdi::arc, kind, rectL(r, 8), pointL(r, 24), pointL(r, 32));
 }
 
@@ -260,33 +259,70 @@ void invertOrPaintRegion(Gdi& gdi, const EmfRecord& record)
 
 // The handlers of the records that are not state records.
 constexpr HandlerTable<EmfRecord>::Row kHandlerRows[] = {
-    {Emr::PolyBezier, poly}, {Emr::Polygon, poly}, {Emr::Polyline, poly}, {Emr::PolyBezierTo, poly},
-    {Emr::PolylineTo, poly}, {Emr::PolyBezier16, poly}, {Emr::Polygon16, poly}, {Emr::Polyline16, poly},
-    {Emr::PolyBezierTo16, poly}, {Emr::PolylineTo16, poly},
-    {Emr::PolyPolyline, polyPoly}, {Emr::PolyPolygon, polyPoly}, {Emr::PolyPolyline16, polyPoly},
+    {Emr::PolyBezier, poly},
+    {Emr::Polygon, poly},
+    {Emr::Polyline, poly},
+    {Emr::PolyBezierTo, poly},
+    {Emr::PolylineTo, poly},
+    {Emr::PolyBezier16, poly},
+    {Emr::Polygon16, poly},
+    {Emr::Polyline16, poly},
+    {Emr::PolyBezierTo16, poly},
+    {Emr::PolylineTo16, poly},
+    {Emr::PolyPolyline, polyPoly},
+    {Emr::PolyPolygon, polyPoly},
+    {Emr::PolyPolyline16, polyPoly},
     {Emr::PolyPolygon16, polyPoly},
-    {Emr::PolyDraw, polyDraw}, {Emr::PolyDraw16, polyDraw},
-    {Emr::LineTo, playValue<pointL, &Gdi::lineTo>}, {Emr::Rectangle, playValue<rectL, &Gdi::rectangle>},
-    {Emr::Ellipse, playValue<rectL, &Gdi::ellipse>}, {Emr::RoundRect, roundRect},
-    {Emr::Arc, arc}, {Emr::Chord, arc}, {Emr::Pie, arc}, {Emr::ArcTo, arc}, {Emr::AngleArc, angleArc},
+    {Emr::PolyDraw, polyDraw},
+    {Emr::PolyDraw16, polyDraw},
+    {Emr::LineTo, playValue<pointL, &Gdi::lineTo>},
+    {Emr::Rectangle, playValue<rectL, &Gdi::rectangle>},
+    {Emr::Ellipse, playValue<rectL, &Gdi::ellipse>},
+    {Emr::RoundRect, roundRect},
+    {Emr::Arc, arc},
+    {Emr::Chord, arc},
+    {Emr::Pie, arc},
+    {Emr::ArcTo, arc},
+    {Emr::AngleArc, angleArc},
     {Emr::SetPixelV, setPixel},
     {Emr::ExcludeClipRect, playValue<rectL, &Gdi::excludeClipRect>},
     {Emr::IntersectClipRect, playValue<rectL, &Gdi::intersectClipRect>},
-    {Emr::ScaleViewportExtEx, scaleExtent}, {Emr::ScaleWindowExtEx, scaleExtent},
-    {Emr::SaveDc, saveDc}, {Emr::ModifyWorldTransform, modifyWorldTransform},
-    {Emr::SelectObject, emfObjectRecord}, {Emr::DeleteObject, emfObjectRecord},
-    {Emr::CreatePen, emfObjectRecord}, {Emr::ExtCreatePen, emfObjectRecord},
-    {Emr::CreateBrushIndirect, emfObjectRecord}, {Emr::CreateMonoBrush, emfObjectRecord},
-    {Emr::CreateDibPatternBrushPt, emfObjectRecord}, {Emr::ExtCreateFontIndirectW, emfObjectRecord},
+    {Emr::ScaleViewportExtEx, scaleExtent},
+    {Emr::ScaleWindowExtEx, scaleExtent},
+    {Emr::SaveDc, saveDc},
+    {Emr::ModifyWorldTransform, modifyWorldTransform},
+    {Emr::SelectObject, emfObjectRecord},
+    {Emr::DeleteObject, emfObjectRecord},
+    {Emr::CreatePen, emfObjectRecord},
+    {Emr::ExtCreatePen, emfObjectRecord},
+    {Emr::CreateBrushIndirect, emfObjectRecord},
+    {Emr::CreateMonoBrush, emfObjectRecord},
+    {Emr::CreateDibPatternBrushPt, emfObjectRecord},
+    {Emr::ExtCreateFontIndirectW, emfObjectRecord},
     {Emr::CreatePalette, emfObjectRecord},
-    {Emr::BeginPath, path}, {Emr::EndPath, path}, {Emr::CloseFigure, path}, {Emr::FillPath, path},
-    {Emr::StrokeAndFillPath, path}, {Emr::StrokePath, path}, {Emr::WidenPath, path}, {Emr::AbortPath, path},
-    {Emr::ExtSelectClipRgn, selectClipRegion}, {Emr::FillRgn, fillOrFrameRegion},
-    {Emr::FrameRgn, fillOrFrameRegion}, {Emr::InvertRgn, invertOrPaintRegion}, {Emr::PaintRgn, invertOrPaintRegion},
-    {Emr::ExtTextOutA, emfTextRecord}, {Emr::ExtTextOutW, emfTextRecord}, {Emr::SmallTextOut, emfTextRecord},
-    {Emr::BitBlt, emfBitmapRecord}, {Emr::StretchBlt, emfBitmapRecord}, {Emr::AlphaBlend, emfBitmapRecord},
-    {Emr::TransparentBlt, emfBitmapRecord}, {Emr::StretchDiBits, emfBitmapRecord},
-    {Emr::SetDiBitsToDevice, emfBitmapRecord}, {Emr::GradientFill, emfBitmapRecord},
+    {Emr::BeginPath, path},
+    {Emr::EndPath, path},
+    {Emr::CloseFigure, path},
+    {Emr::FillPath, path},
+    {Emr::StrokeAndFillPath, path},
+    {Emr::StrokePath, path},
+    {Emr::WidenPath, path},
+    {Emr::AbortPath, path},
+    {Emr::ExtSelectClipRgn, selectClipRegion},
+    {Emr::FillRgn, fillOrFrameRegion},
+    {Emr::FrameRgn, fillOrFrameRegion},
+    {Emr::InvertRgn, invertOrPaintRegion},
+    {Emr::PaintRgn, invertOrPaintRegion},
+    {Emr::ExtTextOutA, emfTextRecord},
+    {Emr::ExtTextOutW, emfTextRecord},
+    {Emr::SmallTextOut, emfTextRecord},
+    {Emr::BitBlt, emfBitmapRecord},
+    {Emr::StretchBlt, emfBitmapRecord},
+    {Emr::AlphaBlend, emfBitmapRecord},
+    {Emr::TransparentBlt, emfBitmapRecord},
+    {Emr::StretchDiBits, emfBitmapRecord},
+    {Emr::SetDiBitsToDevice, emfBitmapRecord},
+    {Emr::GradientFill, emfBitmapRecord},
 };
 
 constexpr HandlerTable<EmfRecord> kHandlers(kHandlerRows);
@@ -305,7 +341,8 @@ std::optional<QRegion> readRegionData(const RecordView& r, std::size_t offset, s
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = offset + 32 + std::size_t(i) * 16;
         const std::int64_t left = r.i32(at), top = r.i32(at + 4), right = r.i32(at + 8), bottom = r.i32(at + 12);
-        const auto fit = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
+        const auto fit
+            = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
         if (right > left && bottom > top)
             rects.emplace_back(QPoint(fit(left), fit(top)), QPoint(fit(right) - 1, fit(bottom) - 1));
     }

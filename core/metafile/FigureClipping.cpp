@@ -41,10 +41,14 @@ std::vector<QPointF> clipPolygon(std::vector<QPointF> points, double low, double
             return QPointF(a.x() + t * (b.x() - a.x()), y);
         };
     };
-    points = clipSide(points, [=](QPointF p) { return p.x() >= low; }, crossX(low));
-    points = clipSide(points, [=](QPointF p) { return p.x() <= highX; }, crossX(highX));
-    points = clipSide(points, [=](QPointF p) { return p.y() >= low; }, crossY(low));
-    points = clipSide(points, [=](QPointF p) { return p.y() <= highY; }, crossY(highY));
+    points = clipSide(
+        points, [=](QPointF p) { return p.x() >= low; }, crossX(low));
+    points = clipSide(
+        points, [=](QPointF p) { return p.x() <= highX; }, crossX(highX));
+    points = clipSide(
+        points, [=](QPointF p) { return p.y() >= low; }, crossY(low));
+    points = clipSide(
+        points, [=](QPointF p) { return p.y() <= highY; }, crossY(highY));
     return points;
 }
 

@@ -20,19 +20,19 @@ namespace {
 Pixel applyRop3(std::uint8_t index, Pixel p, Pixel s, Pixel d)
 {
     switch (index) {
-    case 0xCC: return s;                 // SRCCOPY
-    case 0xEE: return s | d;             // SRCPAINT
-    case 0x88: return s & d;             // SRCAND
-    case 0x66: return s ^ d;             // SRCINVERT
-    case 0x44: return s & ~d;            // SRCERASE
-    case 0x33: return ~s;                // NOTSRCCOPY
-    case 0xBB: return ~s | d;            // MERGEPAINT
-    case 0xC0: return p & s;             // MERGECOPY
-    case 0xF0: return p;                 // PATCOPY
-    case 0x5A: return p ^ d;             // PATINVERT
-    case 0x55: return ~d;                // DSTINVERT
-    case 0x00: return 0;                 // BLACKNESS
-    case 0xFF: return 0xFFFFFFFF;        // WHITENESS
+    case 0xCC: return s;          // SRCCOPY
+    case 0xEE: return s | d;      // SRCPAINT
+    case 0x88: return s & d;      // SRCAND
+    case 0x66: return s ^ d;      // SRCINVERT
+    case 0x44: return s & ~d;     // SRCERASE
+    case 0x33: return ~s;         // NOTSRCCOPY
+    case 0xBB: return ~s | d;     // MERGEPAINT
+    case 0xC0: return p & s;      // MERGECOPY
+    case 0xF0: return p;          // PATCOPY
+    case 0x5A: return p ^ d;      // PATINVERT
+    case 0x55: return ~d;         // DSTINVERT
+    case 0x00: return 0;          // BLACKNESS
+    case 0xFF: return 0xFFFFFFFF; // WHITENESS
     case 0xAA: return d;
     default: break;
     }
@@ -160,7 +160,9 @@ struct BlitSource {
 class BrushPattern {
 public:
     explicit BrushPattern(const DcState& state)
-        : brush_(state.brush), brushPixel_(pixelFromColor(brush_.color)), paper_(pixelFromColor(state.bkColor)),
+        : brush_(state.brush),
+          brushPixel_(pixelFromColor(brush_.color)),
+          paper_(pixelFromColor(state.bkColor)),
           ink_(pixelFromColor(state.textColor))
     {
     }
@@ -198,7 +200,8 @@ void paintBlit(Raster& raster, const QRegion& region, const BlitSource& source, 
             const int row = withSource ? source.rows[std::size_t(y - source.visible.top())] : 0;
             if (row < 0)
                 continue;
-            const QRgb* sourceRow = withSource ? reinterpret_cast<const QRgb*>(source.image->constScanLine(row)) : nullptr;
+            const QRgb* sourceRow
+                = withSource ? reinterpret_cast<const QRgb*>(source.image->constScanLine(row)) : nullptr;
             Pixel* target = raster.scanLine(y);
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 Pixel s = 0;
@@ -238,8 +241,8 @@ void Gdi::blit(const Blit& blit, const QImage* source)
     const auto area = placeBlit(toRaster(), blit);
     if (!area)
         return;
-    const QRect visible = painter_.paintableRegion(state_).boundingRect().intersected(reachablePixels(
-        area->left, area->top, area->left + area->width - 1, area->top + area->height - 1));
+    const QRect visible = painter_.paintableRegion(state_).boundingRect().intersected(
+        reachablePixels(area->left, area->top, area->left + area->width - 1, area->top + area->height - 1));
     if (visible.isEmpty())
         return;
     const QRegion region = painter_.paintableRegion(state_).intersected(visible);
@@ -304,8 +307,8 @@ void Gdi::gradientTriangle(const GradientVertex& a, const GradientVertex& b, con
                     const double value = w0 * (v[0]->*channel) + w1 * (v[1]->*channel) + w2 * (v[2]->*channel);
                     return static_cast<std::uint8_t>(std::clamp(value / 256, 0.0, 255.0));
                 };
-                row[x] = pixelFromRgb(mix(&GradientVertex::red), mix(&GradientVertex::green),
-                                      mix(&GradientVertex::blue));
+                row[x]
+                    = pixelFromRgb(mix(&GradientVertex::red), mix(&GradientVertex::green), mix(&GradientVertex::blue));
             }
         }
     }

@@ -67,8 +67,8 @@ QRegion Gdi::logicalRegionToRaster(const QRegion& logical)
 {
     QRegion region;
     for (const QRect& rect : logical)
-        region += rasterRegion({double(rect.left()), double(rect.top()), double(rect.right()) + 1,
-                                double(rect.bottom()) + 1});
+        region += rasterRegion(
+            {double(rect.left()), double(rect.top()), double(rect.right()) + 1, double(rect.bottom()) + 1});
     return region;
 }
 

@@ -124,10 +124,7 @@ public:
         slots_[index] = std::make_unique<GdiObject>(std::move(object));
         return true;
     }
-    const GdiObject* get(std::uint32_t index) const
-    {
-        return index < slots_.size() ? slots_[index].get() : nullptr;
-    }
+    const GdiObject* get(std::uint32_t index) const { return index < slots_.size() ? slots_[index].get() : nullptr; }
     void remove(std::uint32_t index)
     {
         if (index >= slots_.size() || !slots_[index])

@@ -67,12 +67,12 @@ bool hatchInk(std::uint32_t hatch, int x, int y)
     x &= 7;
     y &= 7;
     switch (hatch) {
-    case 0: return y == 3;                 // horizontal
-    case 1: return x == 4;                 // vertical
-    case 2: return x == y;                 // down from left to right
-    case 3: return x == 7 - y;             // up from left to right
-    case 4: return x == 4 || y == 3;       // cross
-    default: return x == y || x == 7 - y;  // diagonal cross
+    case 0: return y == 3;                // horizontal
+    case 1: return x == 4;                // vertical
+    case 2: return x == y;                // down from left to right
+    case 3: return x == 7 - y;            // up from left to right
+    case 4: return x == 4 || y == 3;      // cross
+    default: return x == y || x == 7 - y; // diagonal cross
     }
 }
 
@@ -150,8 +150,8 @@ Figures cutToMargin(const Figures& figures, std::size_t minimumPoints, bool asPo
             const std::size_t n = figure.points.size();
             const std::size_t segments = figure.closed ? n : n - 1;
             for (std::size_t i = 0; i < segments; ++i) {
-                const auto part = clipSegment(figure.points[i], figure.points[(i + 1) % n], -kMargin,
-                                              std::max(highX, highY));
+                const auto part
+                    = clipSegment(figure.points[i], figure.points[(i + 1) % n], -kMargin, std::max(highX, highY));
                 if (part)
                     safe.push_back({{part->first, part->second}, false});
             }
@@ -289,8 +289,8 @@ void GdiPainter::fill(const Figures& figures, const GdiBrush& brush, const DcSta
     Figures safe = cutToMargin(figures, 3, true, raster_.width() + kMargin, raster_.height() + kMargin);
     for (Figure& figure : safe)
         std::transform(figure.points.begin(), figure.points.end(), figure.points.begin(), fillVertex);
-    const QPainterPath path =
-        painterPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    const QPainterPath path
+        = painterPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
     if (path.isEmpty())
         return;
     applyClip(state);

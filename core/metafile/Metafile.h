@@ -12,8 +12,7 @@ namespace quorvel {
 // header. Painting plays the records again each time.
 class Metafile final : public Graphic {
 public:
-    Metafile(std::vector<std::uint8_t> bytes, const MetafileHeader& header)
-        : bytes_(std::move(bytes)), header_(header)
+    Metafile(std::vector<std::uint8_t> bytes, const MetafileHeader& header) : bytes_(std::move(bytes)), header_(header)
     {
     }
 

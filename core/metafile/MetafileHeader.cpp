@@ -44,8 +44,8 @@ void setSize(MetafileHeader& header, std::int64_t width, std::int64_t height)
             || Int128{width} * height > Raster::kMaxPixels))
         throw notEnoughMemoryForPicture(width, height);
     const auto fit = [](std::int64_t side) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            side, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(side, std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
     };
     header.width = fit(width);
     header.height = fit(height);
@@ -77,7 +77,7 @@ MetafileHeader readEnhanced(ByteView bytes)
     header.deviceMillimetresY = bytes.i32(84);
     if (header.devicePixelsX <= 0 || header.devicePixelsY <= 0 || header.deviceMillimetresX <= 0
         || header.deviceMillimetresY <= 0)
-        notValid(); // no scale from the frame to pixels
+        notValid();           // no scale from the frame to pixels
     header.recordsOffset = 0; // the header is the first record
     header.end = totalSize;
 

@@ -9,10 +9,7 @@ namespace quorvel {
 namespace {
 
 // Scales that take the frame's two ends to the first and the last pixel.
-double scaleOnto(double from, double to, std::int32_t pixels)
-{
-    return to != from ? (pixels - 1) / (to - from) : 0;
-}
+double scaleOnto(double from, double to, std::int32_t pixels) { return to != from ? (pixels - 1) / (to - from) : 0; }
 
 } // namespace
 

@@ -53,8 +53,8 @@ std::optional<RecordBitmap> decodeChecked(ByteView info, std::optional<ByteView>
     const auto format = recordFormat(info, options);
     if (!format || !dibRowsComplete(*format, bits ? *bits : info.from(format->bitsOffset)))
         return std::nullopt;
-    RecordBitmap bitmap =
-        toImage(bits ? decodeDib(info, *bits, options) : decodePackedDib(info, options), !format->topDown);
+    RecordBitmap bitmap
+        = toImage(bits ? decodeDib(info, *bits, options) : decodePackedDib(info, options), !format->topDown);
     if (bitmap.image.isNull())
         return std::nullopt;
     return bitmap;

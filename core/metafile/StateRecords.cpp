@@ -3,8 +3,8 @@
 #include "core/metafile/StateRecords.h"
 
 #include "core/metafile/Gdi.h"
-#include "core/metafile/RecordReader.h"
 #include "core/metafile/RecordDispatch.h"
+#include "core/metafile/RecordReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -15,9 +15,28 @@ namespace {
 
 // The field a record sets.
 enum class DcField : std::uint8_t {
-    TextColor, BkColor, BkMode, PolyFillMode, Rop2, StretchBltMode, TextAlign, MapMode, ArcDirection,
-    MiterLimit, WindowOrg, WindowExt, ViewportOrg, ViewportExt, WindowOrgOffset, ViewportOrgOffset,
-    BrushOrigin, CurrentPosition, ClipOffset, SavedState, ClipPath, WorldTransform,
+    TextColor,
+    BkColor,
+    BkMode,
+    PolyFillMode,
+    Rop2,
+    StretchBltMode,
+    TextAlign,
+    MapMode,
+    ArcDirection,
+    MiterLimit,
+    WindowOrg,
+    WindowExt,
+    ViewportOrg,
+    ViewportExt,
+    WindowOrgOffset,
+    ViewportOrgOffset,
+    BrushOrigin,
+    CurrentPosition,
+    ClipOffset,
+    SavedState,
+    ClipPath,
+    WorldTransform,
 };
 
 // How a record holds its value, and so how many bytes it needs.
@@ -57,31 +76,36 @@ constexpr std::uint32_t kNo = RecordIndex::kNoType;
 
 // The map mode, the extents, the saved state's level, the clipping mode and
 // the world transform are checked by Gdi itself, as for other callers.
-constexpr StateRecord kStateRecords[] = {
-    // field set                 accepts        EMF record              its value          WMF record              its value
-    {DcField::TextColor,         kAny,          Emr::SetTextColor,      Value::U32,        Wmr::SetTextColor,      Value::U32},
-    {DcField::BkColor,           kAny,          Emr::SetBkColor,        Value::U32,        Wmr::SetBkColor,        Value::U32},
-    {DcField::BkMode,            {1, 2},        Emr::SetBkMode,         Value::I32,        Wmr::SetBkMode,         Value::U16},
-    {DcField::PolyFillMode,      {1, 2},        Emr::SetPolyFillMode,   Value::I32,        Wmr::SetPolyFillMode,   Value::U16},
-    {DcField::Rop2,              {1, 16},       Emr::SetRop2,           Value::I32,        Wmr::SetRop2,           Value::U16},
-    {DcField::StretchBltMode,    kAny,          Emr::SetStretchBltMode, Value::I32,        Wmr::SetStretchBltMode, Value::U16},
-    {DcField::TextAlign,         kAny,          Emr::SetTextAlign,      Value::U32,        Wmr::SetTextAlign,      Value::U16},
-    {DcField::MapMode,           kAny,          Emr::SetMapMode,        Value::I32,        Wmr::SetMapMode,        Value::U16},
-    {DcField::ArcDirection,      kAny,          Emr::SetArcDirection,   Value::U32,        kNo,                    Value::None},
-    {DcField::MiterLimit,        {1, std::numeric_limits<double>::max()},
-                                                Emr::SetMiterLimit,     Value::IntOrFloat, kNo,                    Value::None},
-    {DcField::WindowOrg,         kAny,          Emr::SetWindowOrgEx,    Value::PointL,     Wmr::SetWindowOrg,      Value::PointYX16},
-    {DcField::WindowExt,         kAny,          Emr::SetWindowExtEx,    Value::PointL,     Wmr::SetWindowExt,      Value::PointYX16},
-    {DcField::ViewportOrg,       kAny,          Emr::SetViewportOrgEx,  Value::PointL,     Wmr::SetViewportOrg,    Value::PointYX16},
-    {DcField::ViewportExt,       kAny,          Emr::SetViewportExtEx,  Value::PointL,     Wmr::SetViewportExt,    Value::PointYX16},
-    {DcField::WindowOrgOffset,   kAny,          kNo,                    Value::None,       Wmr::OffsetWindowOrg,   Value::PointYX16},
-    {DcField::ViewportOrgOffset, kAny,          kNo,                    Value::None,       Wmr::OffsetViewportOrg, Value::PointYX16},
-    {DcField::BrushOrigin,       kAny,          Emr::SetBrushOrgEx,     Value::PointL,     kNo,                    Value::None},
-    {DcField::CurrentPosition,   kAny,          Emr::MoveToEx,          Value::PointL,     Wmr::MoveTo,            Value::PointYX16},
-    {DcField::ClipOffset,        kAny,          Emr::OffsetClipRgn,     Value::PointL,     Wmr::OffsetClipRgn,     Value::PointYX16},
-    {DcField::SavedState,        kAny,          Emr::RestoreDc,         Value::I32,        Wmr::RestoreDc,         Value::I16},
-    {DcField::ClipPath,          kAny,          Emr::SelectClipPath,    Value::I32,        kNo,                    Value::None},
-    {DcField::WorldTransform,    kAny,          Emr::SetWorldTransform, Value::XForm,      kNo,                    Value::None},
+constexpr StateRecord kStateRecords[]
+    = {
+        // field set                 accepts        EMF record              its value          WMF record its value
+        {DcField::TextColor, kAny, Emr::SetTextColor, Value::U32, Wmr::SetTextColor, Value::U32},
+        {DcField::BkColor, kAny, Emr::SetBkColor, Value::U32, Wmr::SetBkColor, Value::U32},
+        {DcField::BkMode, {1, 2}, Emr::SetBkMode, Value::I32, Wmr::SetBkMode, Value::U16},
+        {DcField::PolyFillMode, {1, 2}, Emr::SetPolyFillMode, Value::I32, Wmr::SetPolyFillMode, Value::U16},
+        {DcField::Rop2, {1, 16}, Emr::SetRop2, Value::I32, Wmr::SetRop2, Value::U16},
+        {DcField::StretchBltMode, kAny, Emr::SetStretchBltMode, Value::I32, Wmr::SetStretchBltMode, Value::U16},
+        {DcField::TextAlign, kAny, Emr::SetTextAlign, Value::U32, Wmr::SetTextAlign, Value::U16},
+        {DcField::MapMode, kAny, Emr::SetMapMode, Value::I32, Wmr::SetMapMode, Value::U16},
+        {DcField::ArcDirection, kAny, Emr::SetArcDirection, Value::U32, kNo, Value::None},
+        {DcField::MiterLimit,
+         {1, std::numeric_limits<double>::max()},
+         Emr::SetMiterLimit,
+         Value::IntOrFloat,
+         kNo,
+         Value::None},
+        {DcField::WindowOrg, kAny, Emr::SetWindowOrgEx, Value::PointL, Wmr::SetWindowOrg, Value::PointYX16},
+        {DcField::WindowExt, kAny, Emr::SetWindowExtEx, Value::PointL, Wmr::SetWindowExt, Value::PointYX16},
+        {DcField::ViewportOrg, kAny, Emr::SetViewportOrgEx, Value::PointL, Wmr::SetViewportOrg, Value::PointYX16},
+        {DcField::ViewportExt, kAny, Emr::SetViewportExtEx, Value::PointL, Wmr::SetViewportExt, Value::PointYX16},
+        {DcField::WindowOrgOffset, kAny, kNo, Value::None, Wmr::OffsetWindowOrg, Value::PointYX16},
+        {DcField::ViewportOrgOffset, kAny, kNo, Value::None, Wmr::OffsetViewportOrg, Value::PointYX16},
+        {DcField::BrushOrigin, kAny, Emr::SetBrushOrgEx, Value::PointL, kNo, Value::None},
+        {DcField::CurrentPosition, kAny, Emr::MoveToEx, Value::PointL, Wmr::MoveTo, Value::PointYX16},
+        {DcField::ClipOffset, kAny, Emr::OffsetClipRgn, Value::PointL, Wmr::OffsetClipRgn, Value::PointYX16},
+        {DcField::SavedState, kAny, Emr::RestoreDc, Value::I32, Wmr::RestoreDc, Value::I16},
+        {DcField::ClipPath, kAny, Emr::SelectClipPath, Value::I32, kNo, Value::None},
+        {DcField::WorldTransform, kAny, Emr::SetWorldTransform, Value::XForm, kNo, Value::None},
 };
 
 constexpr RecordIndex kEmfIndex(kStateRecords, [](const StateRecord& row) { return row.emfType; });
@@ -109,7 +133,8 @@ StateValue readValue(const RecordView& r, std::size_t at, Value how)
     case Value::PointL: return {0, QPointF(r.i32(at), r.i32(at + 4)), {}};
     case Value::PointYX16: return {0, QPointF(r.i16(at + 2), r.i16(at)), {}};
     case Value::XForm:
-        return {0, {}, QTransform(r.f32(at), r.f32(at + 4), r.f32(at + 8), r.f32(at + 12), r.f32(at + 16), r.f32(at + 20))};
+        return {
+            0, {}, QTransform(r.f32(at), r.f32(at + 4), r.f32(at + 8), r.f32(at + 12), r.f32(at + 16), r.f32(at + 20))};
     case Value::None: break;
     }
     return {};

@@ -92,8 +92,7 @@ void wmfBitmapRecord(Gdi& gdi, const WmfRecord& record)
     // not read.
     if (function == Wmr::BitBlt || function == Wmr::StretchBlt || dib.usage > 1 || p.size() <= dib.at)
         return;
-    blitBitmap(gdi, blit, decodeRecordPackedBitmap(p.bytes(dib.at, p.size() - dib.at), dib.usage == 1),
-               std::nullopt);
+    blitBitmap(gdi, blit, decodeRecordPackedBitmap(p.bytes(dib.at, p.size() - dib.at), dib.usage == 1), std::nullopt);
 }
 
 } // namespace quorvel

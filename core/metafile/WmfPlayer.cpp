@@ -5,8 +5,8 @@
 // anything has a handler in this file's table.
 #include "core/metafile/Gdi.h"
 #include "core/metafile/Players.h"
-#include "core/metafile/RecordReader.h"
 #include "core/metafile/RecordDispatch.h"
+#include "core/metafile/RecordReader.h"
 #include "core/metafile/WmfRecords.h"
 
 namespace quorvel {
@@ -46,9 +46,9 @@ void arc(Gdi& gdi, const WmfRecord& record)
 {
     // The end and start points, then the box.
     const RecordView& p = record.params;
-    const Gdi::ArcKind kind = record.function == Wmr::Arc   ? Gdi::ArcKind::Arc
-                              : record.function == Wmr::Pie ? Gdi::ArcKind::Pie
-                                                            : Gdi::ArcKind::Chord;
+    const Gdi::ArcKind kind = record.function == Wmr::Arc ? Gdi::ArcKind::Arc
+        : record.function == Wmr::Pie                     ? Gdi::ArcKind::Pie
+                                                          : Gdi::ArcKind::Chord;
     callIfWhole(gdi, p, &Gdi::arc, kind, reversedBox(p, 4), yx(p, 2), yx(p, 0));
 }
 
@@ -121,22 +121,43 @@ constexpr HandlerTable<WmfRecord>::Row kHandlerRows[] = {
     {Wmr::LineTo, playValue<yx, &Gdi::lineTo>},
     {Wmr::ExcludeClipRect, playValue<reversedBox, &Gdi::excludeClipRect>},
     {Wmr::IntersectClipRect, playValue<reversedBox, &Gdi::intersectClipRect>},
-    {Wmr::Ellipse, playValue<reversedBox, &Gdi::ellipse>}, {Wmr::Rectangle, playValue<reversedBox, &Gdi::rectangle>},
-    {Wmr::RoundRect, roundRect}, {Wmr::Arc, arc}, {Wmr::Pie, arc}, {Wmr::Chord, arc},
-    {Wmr::SetPixel, setPixel}, {Wmr::Polygon, poly}, {Wmr::Polyline, poly}, {Wmr::PolyPolygon, polyPolygon},
-    {Wmr::ScaleWindowExt, scaleExtent}, {Wmr::ScaleViewportExt, scaleExtent},
+    {Wmr::Ellipse, playValue<reversedBox, &Gdi::ellipse>},
+    {Wmr::Rectangle, playValue<reversedBox, &Gdi::rectangle>},
+    {Wmr::RoundRect, roundRect},
+    {Wmr::Arc, arc},
+    {Wmr::Pie, arc},
+    {Wmr::Chord, arc},
+    {Wmr::SetPixel, setPixel},
+    {Wmr::Polygon, poly},
+    {Wmr::Polyline, poly},
+    {Wmr::PolyPolygon, polyPolygon},
+    {Wmr::ScaleWindowExt, scaleExtent},
+    {Wmr::ScaleViewportExt, scaleExtent},
     {Wmr::SaveDc, saveDc},
-    {Wmr::SelectObject, selectObject}, {Wmr::DeleteObject, deleteObject},
-    {Wmr::FillRegion, wmfRegionRecord}, {Wmr::FrameRegion, wmfRegionRecord}, {Wmr::InvertRegion, wmfRegionRecord},
-    {Wmr::PaintRegion, wmfRegionRecord}, {Wmr::SelectClipRegion, wmfRegionRecord},
-    {Wmr::TextOut, wmfTextRecord}, {Wmr::ExtTextOut, wmfTextRecord},
-    {Wmr::PatBlt, wmfBitmapRecord}, {Wmr::BitBlt, wmfBitmapRecord}, {Wmr::StretchBlt, wmfBitmapRecord},
-    {Wmr::DibBitBlt, wmfBitmapRecord}, {Wmr::DibStretchBlt, wmfBitmapRecord}, {Wmr::StretchDib, wmfBitmapRecord},
+    {Wmr::SelectObject, selectObject},
+    {Wmr::DeleteObject, deleteObject},
+    {Wmr::FillRegion, wmfRegionRecord},
+    {Wmr::FrameRegion, wmfRegionRecord},
+    {Wmr::InvertRegion, wmfRegionRecord},
+    {Wmr::PaintRegion, wmfRegionRecord},
+    {Wmr::SelectClipRegion, wmfRegionRecord},
+    {Wmr::TextOut, wmfTextRecord},
+    {Wmr::ExtTextOut, wmfTextRecord},
+    {Wmr::PatBlt, wmfBitmapRecord},
+    {Wmr::BitBlt, wmfBitmapRecord},
+    {Wmr::StretchBlt, wmfBitmapRecord},
+    {Wmr::DibBitBlt, wmfBitmapRecord},
+    {Wmr::DibStretchBlt, wmfBitmapRecord},
+    {Wmr::StretchDib, wmfBitmapRecord},
     {Wmr::SetDibToDev, wmfBitmapRecord},
-    {Wmr::CreatePalette, wmfCreateObject}, {Wmr::CreatePatternBrush, wmfCreateObject},
-    {Wmr::CreatePenIndirect, wmfCreateObject}, {Wmr::CreateFontIndirect, wmfCreateObject},
-    {Wmr::CreateBrushIndirect, wmfCreateObject}, {Wmr::CreateBitmapIndirect, wmfCreateObject},
-    {Wmr::CreateBitmap, wmfCreateObject}, {Wmr::DibCreatePatternBrush, wmfCreateObject},
+    {Wmr::CreatePalette, wmfCreateObject},
+    {Wmr::CreatePatternBrush, wmfCreateObject},
+    {Wmr::CreatePenIndirect, wmfCreateObject},
+    {Wmr::CreateFontIndirect, wmfCreateObject},
+    {Wmr::CreateBrushIndirect, wmfCreateObject},
+    {Wmr::CreateBitmapIndirect, wmfCreateObject},
+    {Wmr::CreateBitmap, wmfCreateObject},
+    {Wmr::DibCreatePatternBrush, wmfCreateObject},
     {Wmr::CreateRegion, wmfCreateRegion},
 };
 

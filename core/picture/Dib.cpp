@@ -365,7 +365,8 @@ bool rowIndicesInTable(const DibFormat& format, ByteView bits)
         const std::uint64_t start = std::uint64_t(row) * rowBytes;
         if (start >= bits.size())
             return true;
-        const ByteView data = bits.sub(std::size_t(start), std::size_t(std::min<std::uint64_t>(rowBytes, bits.size() - start)));
+        const ByteView data
+            = bits.sub(std::size_t(start), std::size_t(std::min<std::uint64_t>(rowBytes, bits.size() - start)));
         const std::int64_t count = std::min<std::int64_t>(format.width, std::int64_t(data.size()) * perByte);
         for (std::int64_t x = 0; x < count; ++x) {
             const unsigned shift = 8 - format.bitCount * unsigned(x % perByte + 1);
