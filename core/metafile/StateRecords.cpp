@@ -76,37 +76,34 @@ constexpr std::uint32_t kNo = RecordIndex::kNoType;
 
 // The map mode, the extents, the saved state's level, the clipping mode and
 // the world transform are checked by Gdi itself, as for other callers.
-constexpr StateRecord kStateRecords[]
-    = {
-        // field set                 accepts        EMF record              its value          WMF record its value
-        {DcField::TextColor, kAny, Emr::SetTextColor, Value::U32, Wmr::SetTextColor, Value::U32},
-        {DcField::BkColor, kAny, Emr::SetBkColor, Value::U32, Wmr::SetBkColor, Value::U32},
-        {DcField::BkMode, {1, 2}, Emr::SetBkMode, Value::I32, Wmr::SetBkMode, Value::U16},
-        {DcField::PolyFillMode, {1, 2}, Emr::SetPolyFillMode, Value::I32, Wmr::SetPolyFillMode, Value::U16},
-        {DcField::Rop2, {1, 16}, Emr::SetRop2, Value::I32, Wmr::SetRop2, Value::U16},
-        {DcField::StretchBltMode, kAny, Emr::SetStretchBltMode, Value::I32, Wmr::SetStretchBltMode, Value::U16},
-        {DcField::TextAlign, kAny, Emr::SetTextAlign, Value::U32, Wmr::SetTextAlign, Value::U16},
-        {DcField::MapMode, kAny, Emr::SetMapMode, Value::I32, Wmr::SetMapMode, Value::U16},
-        {DcField::ArcDirection, kAny, Emr::SetArcDirection, Value::U32, kNo, Value::None},
-        {DcField::MiterLimit,
-         {1, std::numeric_limits<double>::max()},
-         Emr::SetMiterLimit,
-         Value::IntOrFloat,
-         kNo,
-         Value::None},
-        {DcField::WindowOrg, kAny, Emr::SetWindowOrgEx, Value::PointL, Wmr::SetWindowOrg, Value::PointYX16},
-        {DcField::WindowExt, kAny, Emr::SetWindowExtEx, Value::PointL, Wmr::SetWindowExt, Value::PointYX16},
-        {DcField::ViewportOrg, kAny, Emr::SetViewportOrgEx, Value::PointL, Wmr::SetViewportOrg, Value::PointYX16},
-        {DcField::ViewportExt, kAny, Emr::SetViewportExtEx, Value::PointL, Wmr::SetViewportExt, Value::PointYX16},
-        {DcField::WindowOrgOffset, kAny, kNo, Value::None, Wmr::OffsetWindowOrg, Value::PointYX16},
-        {DcField::ViewportOrgOffset, kAny, kNo, Value::None, Wmr::OffsetViewportOrg, Value::PointYX16},
-        {DcField::BrushOrigin, kAny, Emr::SetBrushOrgEx, Value::PointL, kNo, Value::None},
-        {DcField::CurrentPosition, kAny, Emr::MoveToEx, Value::PointL, Wmr::MoveTo, Value::PointYX16},
-        {DcField::ClipOffset, kAny, Emr::OffsetClipRgn, Value::PointL, Wmr::OffsetClipRgn, Value::PointYX16},
-        {DcField::SavedState, kAny, Emr::RestoreDc, Value::I32, Wmr::RestoreDc, Value::I16},
-        {DcField::ClipPath, kAny, Emr::SelectClipPath, Value::I32, kNo, Value::None},
-        {DcField::WorldTransform, kAny, Emr::SetWorldTransform, Value::XForm, kNo, Value::None},
+// clang-format off
+constexpr StateRecord kStateRecords[] = {
+    // field set                 accepts        EMF record              its value          WMF record              its value
+    {DcField::TextColor,         kAny,          Emr::SetTextColor,      Value::U32,        Wmr::SetTextColor,      Value::U32},
+    {DcField::BkColor,           kAny,          Emr::SetBkColor,        Value::U32,        Wmr::SetBkColor,        Value::U32},
+    {DcField::BkMode,            {1, 2},        Emr::SetBkMode,         Value::I32,        Wmr::SetBkMode,         Value::U16},
+    {DcField::PolyFillMode,      {1, 2},        Emr::SetPolyFillMode,   Value::I32,        Wmr::SetPolyFillMode,   Value::U16},
+    {DcField::Rop2,              {1, 16},       Emr::SetRop2,           Value::I32,        Wmr::SetRop2,           Value::U16},
+    {DcField::StretchBltMode,    kAny,          Emr::SetStretchBltMode, Value::I32,        Wmr::SetStretchBltMode, Value::U16},
+    {DcField::TextAlign,         kAny,          Emr::SetTextAlign,      Value::U32,        Wmr::SetTextAlign,      Value::U16},
+    {DcField::MapMode,           kAny,          Emr::SetMapMode,        Value::I32,        Wmr::SetMapMode,        Value::U16},
+    {DcField::ArcDirection,      kAny,          Emr::SetArcDirection,   Value::U32,        kNo,                    Value::None},
+    {DcField::MiterLimit,        {1, std::numeric_limits<double>::max()},
+                                                Emr::SetMiterLimit,     Value::IntOrFloat, kNo,                    Value::None},
+    {DcField::WindowOrg,         kAny,          Emr::SetWindowOrgEx,    Value::PointL,     Wmr::SetWindowOrg,      Value::PointYX16},
+    {DcField::WindowExt,         kAny,          Emr::SetWindowExtEx,    Value::PointL,     Wmr::SetWindowExt,      Value::PointYX16},
+    {DcField::ViewportOrg,       kAny,          Emr::SetViewportOrgEx,  Value::PointL,     Wmr::SetViewportOrg,    Value::PointYX16},
+    {DcField::ViewportExt,       kAny,          Emr::SetViewportExtEx,  Value::PointL,     Wmr::SetViewportExt,    Value::PointYX16},
+    {DcField::WindowOrgOffset,   kAny,          kNo,                    Value::None,       Wmr::OffsetWindowOrg,   Value::PointYX16},
+    {DcField::ViewportOrgOffset, kAny,          kNo,                    Value::None,       Wmr::OffsetViewportOrg, Value::PointYX16},
+    {DcField::BrushOrigin,       kAny,          Emr::SetBrushOrgEx,     Value::PointL,     kNo,                    Value::None},
+    {DcField::CurrentPosition,   kAny,          Emr::MoveToEx,          Value::PointL,     Wmr::MoveTo,            Value::PointYX16},
+    {DcField::ClipOffset,        kAny,          Emr::OffsetClipRgn,     Value::PointL,     Wmr::OffsetClipRgn,     Value::PointYX16},
+    {DcField::SavedState,        kAny,          Emr::RestoreDc,         Value::I32,        Wmr::RestoreDc,         Value::I16},
+    {DcField::ClipPath,          kAny,          Emr::SelectClipPath,    Value::I32,        kNo,                    Value::None},
+    {DcField::WorldTransform,    kAny,          Emr::SetWorldTransform, Value::XForm,      kNo,                    Value::None},
 };
+// clang-format on
 
 constexpr RecordIndex kEmfIndex(kStateRecords, [](const StateRecord& row) { return row.emfType; });
 constexpr RecordIndex kWmfIndex(kStateRecords, [](const StateRecord& row) { return row.wmfFunction; });
