@@ -124,7 +124,8 @@ void PolygonTree::reserveChild(TreeNode* parent)
     const std::uint32_t capacity = parent->childCapacity_ == 0
         ? 2
         : static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{parent->childCapacity_} * 2, kMaxChildren));
-    void* grown = std::realloc(parent->children_, capacity * sizeof parent->children_[0]);
+    // The list holds pointers to nodes, so its slots are a pointer's size.
+    void* grown = std::realloc(parent->children_, capacity * sizeof(TreeNode*)); // NOLINT(bugprone-sizeof-expression)
     if (grown == nullptr)
         throw Failure("Unable to insert an item");
     parent->children_ = static_cast<TreeNode**>(grown);
