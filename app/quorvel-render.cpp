@@ -116,15 +116,19 @@ bool writePpm(const Raster& raster, int fd)
 }
 
 // Writes the raster through replaceFile, so that a failed write leaves
-// nothing behind and any old file untouched.
+// nothing behind and any old file untouched. The picture can be made again,
+// so the writing does not wait for the disk.
 void writeRasterFile(const Raster& raster, const std::string& path)
 {
     if (raster.isEmpty())
         throw Failure("The picture is empty: there is nothing to write to " + path);
-    replaceFile(path, [&raster, &path](int fd) {
-        if (!(endsWithPpm(path) ? writePpm(raster, fd) : writePng(raster, fd)))
-            throw Failure("Stream write error");
-    });
+    replaceFile(
+        path,
+        [&raster, &path](int fd) {
+            if (!(endsWithPpm(path) ? writePpm(raster, fd) : writePng(raster, fd)))
+                throw Failure("Stream write error");
+        },
+        Durability::Replaced);
 }
 
 void render(const Options& options)

@@ -133,7 +133,7 @@ void writeInPlace(const std::string& path, const std::string& target, const File
 // The new content goes to a temporary file beside target, which then takes
 // target's place. old is the replaced file's status, null for a new file.
 void writeBesideAndRename(const std::string& path, const std::string& target, const struct stat* old,
-                          const FileContentWriter& write)
+                          const FileContentWriter& write, Durability durability)
 {
     TempFile temp(target);
     if (!temp.file().valid())
@@ -142,19 +142,21 @@ void writeBesideAndRename(const std::string& path, const std::string& target, co
         copyOwnerAndMode(temp.file().get(), *old);
 
     write(temp.file().get());
-    if (::fsync(temp.file().get()) != 0)
+    const bool onDisk = durability == Durability::OnDisk;
+    if (onDisk && ::fsync(temp.file().get()) != 0)
         throw cannotWriteFile(path, errno);
     if (!temp.file().close())
         throw cannotWriteFile(path, errno);
     if (::rename(temp.path().c_str(), target.c_str()) != 0)
         throw cannotWriteFile(path, errno);
     temp.commit();
-    syncFolder(folderOf(target));
+    if (onDisk)
+        syncFolder(folderOf(target));
 }
 
 } // namespace
 
-void replaceFile(const std::string& path, const FileContentWriter& write)
+void replaceFile(const std::string& path, const FileContentWriter& write, Durability durability)
 {
     const std::string target = followLinks(path);
     struct stat old {};
@@ -172,7 +174,7 @@ void replaceFile(const std::string& path, const FileContentWriter& write)
         if (!probe.valid())
             throw cannotCreateFile(path);
     }
-    writeBesideAndRename(path, target, exists ? &old : nullptr, write);
+    writeBesideAndRename(path, target, exists ? &old : nullptr, write, durability);
 }
 
 } // namespace quorvel
