@@ -73,14 +73,18 @@ public:
         clipTop_ = top;
         clipBottom_ = bottom;
     }
+    // Every row again, as on a new canvas.
+    void clearRowClip() noexcept { setRowClip(kNoClipTop, kNoClipBottom); }
 
 private:
     void line(TPoint from, TPoint to);
 
     Raster& raster_;
     TPoint penPos_;
-    std::int64_t clipTop_ = INT64_MIN;
-    std::int64_t clipBottom_ = INT64_MAX;
+    static constexpr std::int64_t kNoClipTop = INT64_MIN;
+    static constexpr std::int64_t kNoClipBottom = INT64_MAX;
+    std::int64_t clipTop_ = kNoClipTop;
+    std::int64_t clipBottom_ = kNoClipBottom;
 };
 
 // The 4 x 4 red square that marks a corner: a solid red brush, then the

@@ -18,7 +18,7 @@ void PolygonBatch::add(std::span<const TPoint> points)
 
 void PolygonBatch::setPoints(std::size_t index, std::span<const TPoint> points) noexcept
 {
-    std::copy(points.begin(), points.end(), points_.begin() + std::ptrdiff_t(index == 0 ? 0 : ends_[index - 1]));
+    std::copy(points.begin(), points.end(), points_.begin() + std::ptrdiff_t(firstPointOf(index)));
     bands_ = {};
 }
 

@@ -29,15 +29,14 @@ class Raster;
 class PolygonBatch {
 public:
     void add(std::span<const TPoint> points);
-    // Drops every polygon from the index-th on.
+    // Keeps only the first count polygons.
     void keepFirst(std::size_t count);
 
     std::size_t size() const noexcept { return ends_.size(); }
     bool empty() const noexcept { return ends_.empty(); }
     std::span<const TPoint> polygon(std::size_t index) const noexcept
     {
-        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return {points_.data() + begin, ends_[index] - begin};
+        return {points_.data() + firstPointOf(index), ends_[index] - firstPointOf(index)};
     }
     // Overwrites polygon index's points with as many others.
     void setPoints(std::size_t index, std::span<const TPoint> points) noexcept;
@@ -55,6 +54,8 @@ public:
     static constexpr std::size_t kWorthTwoThreads = 20000;
 
 private:
+    std::size_t firstPointOf(std::size_t index) const noexcept { return index == 0 ? 0 : ends_[index - 1]; }
+
     // The polygons of each band, each band's after the band before's: band
     // b's are those from first[b] to first[b + 1] - 1, and polygon j of them
     // has the points from ends[j - 1] to ends[j] - 1 (0 for the very first).

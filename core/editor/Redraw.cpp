@@ -23,7 +23,7 @@ void leavePenAndBrushAsDrawn(TCanvas& canvas, const PolygonBatch& batch)
         --lastWithPoints;
     drawStoredPolygon(canvas, batch.polygon(lastWithPoints));
     drawStoredPolygon(canvas, batch.polygon(batch.size() - 1));
-    canvas.setRowClip(INT64_MIN, INT64_MAX);
+    canvas.clearRowClip();
 }
 
 } // namespace
