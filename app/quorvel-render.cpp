@@ -10,11 +10,13 @@
 #include "core/FailureText.h"
 #include "core/editor/Editor.h"
 #include "core/file/FileDescriptor.h"
+#include "core/file/FileFailures.h"
 #include "core/file/SafeReplace.h"
 #include "core/picture/PngWriter.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -122,13 +124,16 @@ void writeRasterFile(const Raster& raster, const std::string& path)
 {
     if (raster.isEmpty())
         throw Failure("The picture is empty: there is nothing to write to " + path);
+    // The output is a picture file: a pipe or device named as the output is
+    // refused rather than written into.
     replaceFile(
         path,
         [&raster, &path](int fd) {
+            errno = 0;
             if (!(endsWithPpm(path) ? writePpm(raster, fd) : writePng(raster, fd)))
-                throw Failure("Stream write error");
+                throw cannotWriteFile(path, errno != 0 ? errno : EIO);
         },
-        Durability::Replaced);
+        Durability::Replaced, OtherTargets::Refuse);
 }
 
 void render(const Options& options)
@@ -145,7 +150,7 @@ void render(const Options& options)
 
 void reportFailure(std::string_view message)
 {
-    const std::string text = failureReportText(message) + "\n";
+    const std::string text = terminalText(failureReportText(message)) + "\n";
     std::fputs(text.c_str(), stderr);
 }
 

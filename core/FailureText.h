@@ -11,4 +11,11 @@ namespace quorvel {
 // "Unknown picture file extension (.png)" does not.
 std::string failureReportText(std::string_view message);
 
+// text as a terminal may show it: UTF-8 with every control character written
+// as an escape (\xNN for C0 and DEL, \u00NN for C1), so that bytes a label
+// brings in cannot move the cursor, clear the screen or end the line. Text
+// that is not well-formed UTF-8 is read as Windows-1252, as the failure report
+// reads it.
+std::string terminalText(std::string_view text);
+
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "store/IntegerRule.h"
 
 #include "store/Failure.h"
+#include "store/QuotedLabel.h"
 
 #include <string>
 
@@ -79,7 +80,7 @@ std::int32_t StrToInt(std::string_view text)
 
 Failure notAnInteger(std::string_view text)
 {
-    return Failure("'" + std::string(text) + "' is not a valid integer value");
+    return Failure("'" + quotedLabel(text) + "' is not a valid integer value");
 }
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
+#include "store/QuotedLabel.h"
 
 #include <cstddef>
 #include <string>
@@ -75,7 +76,7 @@ namespace {
 
 [[noreturn]] void invalidLevel(std::size_t level, std::string_view label)
 {
-    throw Failure("Invalid level (" + std::to_string(level) + ") for item \"" + std::string(label) + "\"");
+    throw Failure("Invalid level (" + std::to_string(level) + ") for item \"" + quotedLabel(label) + "\"");
 }
 
 // Builds the tree line by line. path[d] is the last node made at depth d, so

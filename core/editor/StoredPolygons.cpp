@@ -2,6 +2,7 @@
 
 #include "core/editor/Editor.h"
 #include "store/PointReading.h"
+#include "store/QuotedLabel.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,7 @@ std::optional<Failure> readPolygon(const TreeNode& polygon, std::span<TPoint> po
 {
     count = static_cast<std::size_t>(polygon.childCount());
     if (count > points.size())
-        return Failure("Polygon \"" + std::string(polygon.label()) + "\" has more than " + std::to_string(points.size())
+        return Failure("Polygon \"" + quotedLabel(polygon.label()) + "\" has more than " + std::to_string(points.size())
                        + " points");
     for (std::size_t i = 0; i < count; ++i) {
         PointOrFailure read = readPointOrFailure(*polygon.child(static_cast<int>(i)));

@@ -13,6 +13,9 @@ namespace quorvel {
 Failure cannotOpenFile(const std::string& path);
 // "Cannot create file <path>": nothing could be written, nothing was.
 Failure cannotCreateFile(const std::string& path);
+// "Cannot create file <path>: not a regular file": a pipe, device or the
+// like where a file is to be made.
+Failure notARegularFile(const std::string& path);
 // "Cannot write file <path>: <reason>": writing failed on the way, error being
 // the errno value that says why.
 Failure cannotWriteFile(const std::string& path, int error);

@@ -27,7 +27,7 @@ void LoadPolygonFile(const std::string& path, PolygonTree& tree)
 {
     // Read whole before the tree is touched, so a file that cannot be read
     // leaves the tree as it was.
-    const std::vector<std::uint8_t> bytes = readFileToEnd(path);
+    const std::vector<std::uint8_t> bytes = readPlainFile(path);
     parsePolygonText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), tree);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
+#include "core/file/InPlaceWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,12 +13,17 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace quorvel {
 
 namespace {
+
+// As many links as the system follows in one path before it gives up.
+constexpr int kMaxLinkHops = 40;
 
 std::string folderOf(const std::string& path)
 {
@@ -35,18 +41,28 @@ std::string nameOf(const std::string& path)
 
 // The file a path names once symbolic links in its last part are followed, so
 // that a save replaces the file a link points to and not the link. A path that
-// names no link (or a dangling one's end) comes back as it is.
-std::string followLinks(std::string path)
+// names no link (or a dangling one's end) comes back as it is; a chain of links
+// longer than the system follows comes back as nothing.
+std::optional<std::string> followLinks(std::string path)
 {
-    for (int hop = 0; hop < 40; ++hop) {
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
         char target[PATH_MAX];
         const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
-            break;
+            return path;
         const std::string link(target, static_cast<std::size_t>(length));
         path = link.front() == '/' ? link : folderOf(path) + "/" + link;
     }
-    return path;
+    return std::nullopt;
+}
+
+// A write beyond the process's file-size limit (ulimit -f) raises SIGXFSZ,
+// whose default ends the process without a word and leaves the temporary file
+// behind. Ignored, the write fails with EFBIG and is reported like any other.
+void ignoreFileSizeSignal()
+{
+    static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)ignored;
 }
 
 // A new file in the target's folder that becomes the target by rename() once
@@ -120,9 +136,9 @@ void syncFolder(const std::string& folder) noexcept
 
 // A device, pipe or the like cannot be replaced by a new file: it is written
 // where it is.
-void writeInPlace(const std::string& path, const std::string& target, const FileContentWriter& write)
+void writeIntoOther(const std::string& path, const FileContentWriter& write)
 {
-    FileDescriptor file = openWithoutWaiting(target, O_WRONLY | O_TRUNC);
+    FileDescriptor file = openWithoutWaiting(path, O_WRONLY | O_TRUNC);
     if (!file.valid())
         throw cannotCreateFile(path);
     write(file.get());
@@ -130,17 +146,13 @@ void writeInPlace(const std::string& path, const std::string& target, const File
         throw cannotWriteFile(path, errno);
 }
 
-// The new content goes to a temporary file beside target, which then takes
-// target's place. old is the replaced file's status, null for a new file.
-void writeBesideAndRename(const std::string& path, const std::string& target, const struct stat* old,
+// The new content goes to temp, which then takes target's place. old is the
+// replaced file's status, null for a new file.
+void writeBesideAndRename(const std::string& path, const std::string& target, TempFile& temp, const struct stat* old,
                           const FileContentWriter& write, Durability durability)
 {
-    TempFile temp(target);
-    if (!temp.file().valid())
-        throw cannotCreateFile(path);
     if (old != nullptr)
         copyOwnerAndMode(temp.file().get(), *old);
-
     write(temp.file().get());
     const bool onDisk = durability == Durability::OnDisk;
     if (onDisk && ::fsync(temp.file().get()) != 0)
@@ -154,27 +166,61 @@ void writeBesideAndRename(const std::string& path, const std::string& target, co
         syncFolder(folderOf(target));
 }
 
-} // namespace
-
-void replaceFile(const std::string& path, const FileContentWriter& write, Durability durability)
+// A regular file, old its status.
+void replaceRegularFile(const std::string& path, const std::string& target, const struct stat& old,
+                        const FileContentWriter& write, Durability durability)
 {
-    const std::string target = followLinks(path);
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) {
-        if (S_ISDIR(old.st_mode))
-            throw cannotCreateFile(path);
-        writeInPlace(path, target, write);
-        return;
-    }
     // Replacing a file needs only the folder's permission; the file's own
     // read-only state is honoured by asking for write access first.
-    if (exists) {
-        const FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-        if (!probe.valid())
-            throw cannotCreateFile(path);
+    const FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid())
+        throw cannotCreateFile(path);
+    // A new file would take one name away from the others.
+    if (old.st_nlink > 1) {
+        writeOverInPlace(path, file.get(), write, durability);
+        return;
     }
-    writeBesideAndRename(path, target, exists ? &old : nullptr, write, durability);
+    TempFile temp(target);
+    // A folder the user may not write to can hold a file the user may: it is
+    // written in place, as a plain write would.
+    if (!temp.file().valid()) {
+        writeOverInPlace(path, file.get(), write, durability);
+        return;
+    }
+    writeBesideAndRename(path, target, temp, &old, write, durability);
+}
+
+} // namespace
+
+void replaceFile(const std::string& path, const FileContentWriter& write, Durability durability,
+                 OtherTargets otherTargets)
+{
+    ignoreFileSizeSignal();
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0) {
+        // Anything but a missing file (a loop of links, a part of the path that
+        // is no folder, a folder the user may not search) cannot be written.
+        const std::optional<std::string> target = errno == ENOENT ? followLinks(path) : std::nullopt;
+        if (!target)
+            throw cannotCreateFile(path);
+        TempFile temp(*target);
+        if (!temp.file().valid())
+            throw cannotCreateFile(path);
+        writeBesideAndRename(path, *target, temp, nullptr, write, durability);
+        return;
+    }
+    if (S_ISDIR(old.st_mode))
+        throw cannotCreateFile(path);
+    if (!S_ISREG(old.st_mode)) {
+        if (otherTargets == OtherTargets::Refuse)
+            throw notARegularFile(path);
+        writeIntoOther(path, write);
+        return;
+    }
+    const std::optional<std::string> target = followLinks(path);
+    if (!target)
+        throw cannotCreateFile(path);
+    replaceRegularFile(path, *target, old, write, durability);
 }
 
 } // namespace quorvel

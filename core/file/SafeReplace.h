@@ -9,25 +9,44 @@ namespace quorvel {
 // Failure when it cannot.
 using FileContentWriter = std::function<void(int fd)>;
 
+// How sure a replaced file must be to survive a power cut. With Replaced the
+// new file and its folder are not forced to disk: a reader still sees the old
+// file or the whole new one, but a power cut soon after may lose the new one.
+// For files the program can make again (the render tool's pictures), where
+// waiting for the disk would cost more than the writing itself.
+enum class Durability { OnDisk, Replaced };
+
+// What becomes of a target that is not a regular file (a pipe, a device): the
+// editor writes into it where it is, as any program writing a file would; the
+// render tool refuses it, since its output is meant to be a picture file.
+enum class OtherTargets { WriteInto, Refuse };
+
 // Replaces the file at path by what write puts into the descriptor it is
 // handed. The bytes go to a new file beside the target, which replaces the
-// target only once it is complete and on disk, so a failed write never leaves
-// a half-written file: the old one stays as it was, and the new one is
-// removed. A symbolic link is followed to the file it names, and a replaced
-// file keeps its mode. A pipe or device is written in place.
+// target only once it is complete, so a failed write never leaves a
+// half-written file: the old one stays as it was, and the new one is removed.
+// The replaced file keeps its owner, group and mode where the process may set
+// them. A symbolic link is followed to the file it names and stays a link.
 //
-// With Durability::Replaced the new file and its folder are not forced to
-// disk: a reader still sees the old file or the whole new one, but a power
-// cut soon after may lose the new one. For files the program can make again
-// (the render tool's pictures), where waiting for the disk would cost more
-// than the writing itself.
+// Where a new file beside the target would lose something, the target is
+// written in place instead: when it has other hard links (every name must show
+// the new content), and when no file can be made in its folder (a folder the
+// user may not write to, holding a file the user may). The content is then
+// made first in a file of its own and copied over the target only once it is
+// complete and the target has room for it, so a write that fails for a size
+// limit or a full disk still leaves the old file as it was.
 //
 // Fails with "Cannot create file <path>" before write runs when the file
-// cannot be created or written to (a read-only file or folder, a folder, a
-// missing folder), and with "Cannot write file <path>: <reason>" when putting
-// the written file on disk in its place fails. A Failure thrown by write
-// passes through.
-enum class Durability { OnDisk, Replaced };
-void replaceFile(const std::string& path, const FileContentWriter& write, Durability durability = Durability::OnDisk);
+// cannot be created or written to (a read-only file, a new file in a folder
+// the user may not write to, a folder, a missing folder, a loop of symbolic
+// links), with "Cannot create file <path>: not a regular file" for a pipe or
+// device the caller refuses, and with "Cannot write file <path>: <reason>"
+// when writing fails on the way (a file-size limit, a full disk). A Failure
+// thrown by write passes through.
+//
+// A file-size limit would end the process with SIGXFSZ; the first call makes
+// the process ignore that signal, so the write fails with EFBIG instead.
+void replaceFile(const std::string& path, const FileContentWriter& write, Durability durability = Durability::OnDisk,
+                 OtherTargets otherTargets = OtherTargets::WriteInto);
 
 } // namespace quorvel

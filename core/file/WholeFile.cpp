@@ -17,9 +17,6 @@ namespace quorvel {
 
 namespace {
 
-// What a pipe or device is read in at first; each further read doubles it.
-constexpr std::size_t kFirstChunkBytes = 64 * 1024;
-
 struct OpenFile {
     FileDescriptor file;
     struct stat info;
@@ -33,18 +30,12 @@ OpenFile openForReading(const std::string& path)
     return open;
 }
 
-// Reads fd into bytes from the start until the file ends, or until bytes is
-// full unless untilEnd, in which case a full buffer is doubled. Leaves bytes
-// at the count read; false with errno set when a read fails.
-bool readInto(int fd, std::vector<std::uint8_t>& bytes, bool untilEnd)
+// Reads fd into bytes from the start until the file ends or bytes is full.
+// Leaves bytes at the count read; false with errno set when a read fails.
+bool readInto(int fd, std::vector<std::uint8_t>& bytes)
 {
     std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) {
-            if (!untilEnd)
-                break;
-            bytes.resize(bytes.size() * 2);
-        }
+    while (used < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR)
@@ -61,11 +52,11 @@ bool readInto(int fd, std::vector<std::uint8_t>& bytes, bool untilEnd)
 
 // readInto on a buffer of size bytes, where a buffer that cannot be had is
 // the user's failure and not the program's.
-bool readWhole(const std::string& path, int fd, std::vector<std::uint8_t>& bytes, std::size_t size, bool untilEnd)
+bool readWhole(const std::string& path, int fd, std::vector<std::uint8_t>& bytes, std::size_t size)
 {
     try {
         bytes.resize(size);
-        return readInto(fd, bytes, untilEnd);
+        return readInto(fd, bytes);
     } catch (const std::bad_alloc&) {
         throw notEnoughMemoryToRead(path);
     } catch (const std::length_error&) {
@@ -78,25 +69,11 @@ bool readWhole(const std::string& path, int fd, std::vector<std::uint8_t>& bytes
 std::vector<std::uint8_t> readPlainFile(const std::string& path)
 {
     const OpenFile open = openForReading(path);
-    // A folder has no bytes, and a device or pipe may never end.
     if (!S_ISREG(open.info.st_mode))
         throw cannotOpenFile(path);
     std::vector<std::uint8_t> bytes;
-    if (!readWhole(path, open.file.get(), bytes, static_cast<std::size_t>(open.info.st_size), false))
+    if (!readWhole(path, open.file.get(), bytes, static_cast<std::size_t>(open.info.st_size)))
         throw Failure("Stream read error");
-    return bytes;
-}
-
-std::vector<std::uint8_t> readFileToEnd(const std::string& path)
-{
-    const OpenFile open = openForReading(path);
-    // One byte more than a plain file holds, so that its end is found by the
-    // first read that returns nothing and not by a doubling.
-    const bool sized = S_ISREG(open.info.st_mode) && open.info.st_size > 0;
-    const std::size_t size = sized ? static_cast<std::size_t>(open.info.st_size) + 1 : kFirstChunkBytes;
-    std::vector<std::uint8_t> bytes;
-    if (!readWhole(path, open.file.get(), bytes, size, true))
-        throw cannotOpenFile(path); // a folder, or an I/O error
     return bytes;
 }
 

@@ -42,5 +42,29 @@ const TextRow kTextRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, FailureTextTest, testing::ValuesIn(kTextRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the render tool prints: control characters, which a label can bring
+// into a message, are escaped; UTF-8 stays as it is and other bytes are read
+// as Windows-1252.
+const TextRow kTerminalRows[] = {
+    {"plain", "Cannot open file plan.bmp.", "Cannot open file plan.bmp."},
+    {"utf8_letters_kept", "Polígono nº 1 €", "Polígono nº 1 €"},
+    {"escape_sequence", "item \"\x1B[2J\"", "item \"\\x1B[2J\""},
+    {"line_ends_and_tab", "a\r\nb\tc", "a\\x0D\\x0Ab\\x09c"},
+    {"nul_and_del", std::string("a\0b\x7F", 4), "a\\x00b\\x7F"},
+    {"utf8_c1_control",
+     "a\xC2\x9B"
+     "b",
+     "a\\u009Bb"},
+    {"windows1252_bytes", "Pol\xEDgono \x80\x85", "Polígono €…"},
+    {"windows1252_undefined_byte_is_c1", "x\x81y\xE9", "x\\u0081yé"},
+};
+
+class TerminalTextTest : public testing::TestWithParam<TextRow> {};
+
+TEST_P(TerminalTextTest, EscapesControlCharacters) { EXPECT_EQ(terminalText(GetParam().message), GetParam().shown); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TerminalTextTest, testing::ValuesIn(kTerminalRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace quorvel

@@ -62,6 +62,17 @@ check("level error: exit ${deep_rc}" deep_rc EQUAL 1)
 check("level error: said ${deep_err}" deep_err STREQUAL "Invalid level (2) for item \"b\"\n")
 check("level error: wrote a file" NOT EXISTS "${WORK}/deep.ppm")
 
+# A label with control bytes, longer than a message quotes: cut after 256
+# characters, and its escape sequence printed as text, not sent to the terminal.
+string(ASCII 27 esc)
+string(REPEAT "x" 300 long)
+file(WRITE "${WORK}/hostile.plg" "a${eol}${tab}${tab}${esc}[2J${long}${eol}")
+run(hostile --polygons "${WORK}/hostile.plg" "${picture}" "${WORK}/hostile.ppm")
+string(REPEAT "x" 252 kept)
+check("hostile label: exit ${hostile_rc}" hostile_rc EQUAL 1)
+check("hostile label: said ${hostile_err}"
+      hostile_err STREQUAL "Invalid level (2) for item \"\\x1B[2J${kept}…\"\n")
+
 file(WRITE "${WORK}/empty.plg" "")
 run(empty --polygons "${WORK}/empty.plg" "${picture}" "${WORK}/empty.ppm")
 check("empty file: exit ${empty_rc}" empty_rc EQUAL 1)

@@ -37,6 +37,28 @@ run(nofolder "${DATA}/jpeg/testorig.jpg" "${WORK}/no folder/out.png")
 check("no output folder: exit ${nofolder_rc}" nofolder_rc EQUAL 1)
 check("no output folder: said ${nofolder_err}" nofolder_err STREQUAL "Cannot create file ${WORK}/no folder/out.png.\n")
 
+# An output that is no regular file is refused, not written into or replaced.
+run(device "${DATA}/jpeg/testorig.jpg" /dev/null)
+check("device output: exit ${device_rc}" device_rc EQUAL 1)
+check("device output: said ${device_err}" device_err STREQUAL "Cannot create file /dev/null: not a regular file.\n")
+run(folder "${DATA}/jpeg/testorig.jpg" "${WORK}")
+check("folder output: exit ${folder_rc}" folder_rc EQUAL 1)
+check("folder output: said ${folder_err}" folder_err STREQUAL "Cannot create file ${WORK}.\n")
+
+# A file-size limit ends the write with a message, not the process with a
+# signal; the old file stays and no temporary file is left.
+file(WRITE "${WORK}/limited.ppm" "old")
+execute_process(COMMAND sh -c "ulimit -f 40 && exec \"$0\" \"$@\"" "${TOOL}" "${DATA}/jpeg/testorig.jpg"
+                        "${WORK}/limited.ppm"
+                RESULT_VARIABLE limited_rc ERROR_VARIABLE limited_err)
+check("size limit: exit ${limited_rc}" limited_rc EQUAL 1)
+check("size limit: said ${limited_err}"
+      limited_err STREQUAL "Cannot write file ${WORK}/limited.ppm: File too large.\n")
+file(READ "${WORK}/limited.ppm" limited)
+check("size limit: old output changed" limited STREQUAL "old")
+file(GLOB limited_leftovers "${WORK}/.limited.ppm*")
+check("size limit: temporary files left: ${limited_leftovers}" NOT limited_leftovers)
+
 # An old output file is kept when the picture fails.
 file(WRITE "${WORK}/old.png" "old")
 run(keep "${DATA}/jpeg/reftest/mozilla/jpg-size-6x6.jpg" "${WORK}/old.png")

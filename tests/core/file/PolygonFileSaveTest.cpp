@@ -6,19 +6,25 @@
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "tests/store/TreeOutline.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -33,10 +39,7 @@ std::string readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The message of the failure body raises, or "" when it raises none.
 template <typename Body>
@@ -166,54 +169,13 @@ TEST_F(PolygonFileDiskTest, SaveThatCannotCreateWritesNothing)
     writeFile(path("plain"), "keep");
     PolygonTree tree;
     fill(tree, 1);
-    for (const std::string& file : {path("no such folder/x.plg"), path("folder.plg"), path("plain/x.plg"),
-                                    path("folder.plg/")}) {
+    for (const std::string& file :
+         {path("no such folder/x.plg"), path("folder.plg"), path("plain/x.plg"), path("folder.plg/")}) {
         EXPECT_EQ(failureOf([&] { SavePolygonFile(file, tree); }), "Cannot create file " + file);
         EXPECT_EQ(entries(), (std::set<std::string>{"folder.plg", "plain"})) << file;
         EXPECT_TRUE(fs::is_empty(path("folder.plg"))) << file;
         EXPECT_EQ(readFile(path("plain")), "keep");
     }
-}
-
-// A write that fails midway (here a file-size limit, as a full disk would)
-// names the file, leaves the old content and no stray file. Run in a child so
-// that the limit binds only there.
-TEST_F(PolygonFileDiskTest, SaveThatFailsMidwayKeepsTheOldFile)
-{
-    const std::string file = path("shapes.plg");
-    const std::string old = "Polygons\r\n\tPolygon 7\r\n";
-    writeFile(file, old);
-    ::chmod(file.c_str(), 0640);
-    PolygonTree tree;
-    fill(tree, 2000); // about 100 KB
-
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{20000, 20000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string message = failureOf([&] { SavePolygonFile(file, tree); });
-        const ssize_t written = ::write(pipeFds[1], message.data(), message.size());
-        ::_exit(written == ssize_t(message.size()) ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    std::string message;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, std::size_t(got));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    EXPECT_EQ(message, "Cannot write file " + file + ": File too large");
-    EXPECT_EQ(readFile(file), old);
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
-    EXPECT_EQ(entries(), (std::set<std::string>{"shapes.plg"}));
 }
 
 TEST_F(PolygonFileDiskTest, ReplacedFileKeepsItsModeAndNewFileTakesTheUmask)
@@ -274,6 +236,207 @@ TEST_F(PolygonFileDiskTest, SaveWritesIntoAPipeInPlace)
     EXPECT_EQ(got, formatPolygonText(tree));
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
+
+// ---- Saves in hostile places ------------------------------------------------
+// Each row arranges a folder, saves a tree of about 100 KB there in a child
+// process (as an unprivileged user, under a file-size limit or on a full file
+// system where the row says so), and checks what the save said and every entry
+// it left: kind, mode, owner, links and content ("new" for the saved bytes).
+
+enum class SavesAs { Root, UnprivilegedUser, UnderSizeLimit, OnFullDisk };
+
+struct SaveRow {
+    const char* name;
+    SavesAs savesAs;
+    bool needsRoot; // arranges what only root can (other owners, devices)
+    // Fills the folder and gives the path to save to, relative to it.
+    std::function<std::string(const fs::path& dir)> arrange;
+    std::string outcome; // with {dir} for the folder
+};
+
+void PrintTo(const SaveRow& row, std::ostream* os) { *os << row.name; }
+
+// A file of the unprivileged user's, so that the same rows hold whether the
+// suite runs as root or not.
+void makeFile(const fs::path& path, const std::string& bytes, mode_t mode)
+{
+    writeFile(path, bytes);
+    ::chmod(path.c_str(), mode);
+    testing_support::giveToUnprivilegedUser(path);
+}
+
+std::string ownerName(uid_t uid)
+{
+    if (uid == (testing_support::runningAsRoot() ? testing_support::kUnprivilegedUser : ::geteuid()))
+        return "user";
+    return uid == 0 ? "root" : "uid " + std::to_string(uid);
+}
+
+// One line for the entry at path, named by name.
+std::string describeEntry(const fs::path& path, const std::string& name, const std::string& saved)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+    if (S_ISLNK(info.st_mode))
+        return name + " -> " + fs::read_symlink(path).string();
+    if (S_ISDIR(info.st_mode))
+        return name + " folder " + mode;
+    if (S_ISCHR(info.st_mode))
+        return name + " device";
+    std::string line = name + " " + mode + " " + ownerName(info.st_uid);
+    if (info.st_nlink > 1)
+        line += " " + std::to_string(info.st_nlink) + " links";
+    const std::string content = readFile(path);
+    return line + ": " + (content == saved ? std::string("new") : content);
+}
+
+// Every entry under dir, one line each, in name order. Links are not followed.
+std::string describeFolder(const fs::path& dir, const std::string& saved)
+{
+    std::set<std::string> lines;
+    std::function<void(const fs::path&, const std::string&)> walk
+        = [&](const fs::path& folder, const std::string& prefix) {
+              for (const auto& entry : fs::directory_iterator(folder)) {
+                  const std::string name = prefix + entry.path().filename().string();
+                  lines.insert(describeEntry(entry.path(), name, saved));
+                  if (fs::is_directory(entry.symlink_status()))
+                      walk(entry.path(), name + "/");
+              }
+          };
+    walk(dir, "");
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// In the child: puts a small file system of its own over dir, seen by this
+// process only, to be filled by the save.
+bool mountSmallFileSystem(const fs::path& dir)
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+}
+
+const SaveRow kSaveRows[] = {
+    // The folder is the user's no longer, the file still is: written in place.
+    {"read_only_folder_writable_file", SavesAs::UnprivilegedUser, false,
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "ro");
+         makeFile(dir / "ro/shapes.plg", "old", 0644);
+         ::chmod((dir / "ro").c_str(), 0555);
+         return "ro/shapes.plg";
+     },
+     "said: nothing\nro folder 0555\nro/shapes.plg 0644 user: new\n"},
+    {"read_only_folder_new_file", SavesAs::UnprivilegedUser, false,
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "ro");
+         ::chmod((dir / "ro").c_str(), 0555);
+         return "ro/new.plg";
+     },
+     "said: Cannot create file {dir}/ro/new.plg\nro folder 0555\n"},
+    {"read_only_file", SavesAs::UnprivilegedUser, false,
+     [](const fs::path& dir) {
+         makeFile(dir / "shapes.plg", "old", 0444);
+         return "shapes.plg";
+     },
+     "said: Cannot create file {dir}/shapes.plg\nshapes.plg 0444 user: old\n"},
+    // Root saving another user's file leaves it theirs, with its mode.
+    {"other_users_file", SavesAs::Root, true,
+     [](const fs::path& dir) {
+         makeFile(dir / "shapes.plg", "old", 0640);
+         return "shapes.plg";
+     },
+     "said: nothing\nshapes.plg 0640 user: new\n"},
+    {"hard_link", SavesAs::Root, false,
+     [](const fs::path& dir) {
+         makeFile(dir / "a.plg", "old", 0640);
+         fs::create_hard_link(dir / "a.plg", dir / "b.plg");
+         return "a.plg";
+     },
+     "said: nothing\na.plg 0640 user 2 links: new\nb.plg 0640 user 2 links: new\n"},
+    {"link_loop", SavesAs::Root, false,
+     [](const fs::path& dir) {
+         fs::create_symlink("loop2.plg", dir / "loop1.plg");
+         fs::create_symlink("loop1.plg", dir / "loop2.plg");
+         return "loop1.plg";
+     },
+     "said: Cannot create file {dir}/loop1.plg\nloop1.plg -> loop2.plg\nloop2.plg -> loop1.plg\n"},
+    {"device", SavesAs::Root, true,
+     [](const fs::path& dir) {
+         ::mknod((dir / "null.plg").c_str(), S_IFCHR | 0666, makedev(1, 3));
+         return "null.plg";
+     },
+     "said: nothing\nnull.plg device\n"},
+    {"size_limit", SavesAs::UnderSizeLimit, false,
+     [](const fs::path& dir) {
+         makeFile(dir / "shapes.plg", "old", 0640);
+         return "shapes.plg";
+     },
+     "said: Cannot write file {dir}/shapes.plg: File too large\nshapes.plg 0640 user: old\n"},
+    {"size_limit_hard_link", SavesAs::UnderSizeLimit, false,
+     [](const fs::path& dir) {
+         makeFile(dir / "a.plg", "old", 0640);
+         fs::create_hard_link(dir / "a.plg", dir / "b.plg");
+         return "a.plg";
+     },
+     "said: Cannot write file {dir}/a.plg: File too large\na.plg 0640 user 2 links: old\n"
+     "b.plg 0640 user 2 links: old\n"},
+    {"full_disk", SavesAs::OnFullDisk, true,
+     [](const fs::path& dir) {
+         makeFile(dir / "shapes.plg", "old", 0640);
+         return "shapes.plg";
+     },
+     "said: Cannot write file {dir}/shapes.plg: No space left on device\nshapes.plg 0640 user: old\n"},
+    {"full_disk_hard_link", SavesAs::OnFullDisk, true,
+     [](const fs::path& dir) {
+         makeFile(dir / "a.plg", "old", 0640);
+         fs::create_hard_link(dir / "a.plg", dir / "b.plg");
+         return "a.plg";
+     },
+     "said: Cannot write file {dir}/a.plg: No space left on device\na.plg 0640 user 2 links: old\n"
+     "b.plg 0640 user 2 links: old\n"},
+};
+
+class HostileSaveTest : public PolygonFileDiskTest, public testing::WithParamInterface<SaveRow> {};
+
+TEST_P(HostileSaveTest, SaysWhatHappenedAndLosesNothing)
+{
+    const SaveRow& row = GetParam();
+    if (row.needsRoot && !testing_support::runningAsRoot())
+        GTEST_SKIP() << "arranging this needs root";
+    // The unprivileged user must reach the folder.
+    ::chmod(dir_.c_str(), 0755);
+    testing_support::giveToUnprivilegedUser(dir_.string());
+    PolygonTree tree;
+    fill(tree, 2000);
+    const std::string saved = formatPolygonText(tree);
+
+    const std::string outcome = testing_support::runInChild([&] {
+        if (row.savesAs == SavesAs::OnFullDisk && !mountSmallFileSystem(dir_))
+            return std::string("cannot mount");
+        const std::string file = path(row.arrange(dir_));
+        if (row.savesAs == SavesAs::UnprivilegedUser && !testing_support::dropPrivileges())
+            return std::string("cannot drop privileges");
+        if (row.savesAs == SavesAs::UnderSizeLimit) {
+            const rlimit limit{20000, 20000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const std::string message = failureOf([&] { SavePolygonFile(file, tree); });
+        return "said: " + (message.empty() ? "nothing" : message) + "\n" + describeFolder(dir_, saved);
+    });
+    if (outcome == "cannot mount")
+        GTEST_SKIP() << "no small file system can be mounted here";
+    std::string expected = row.outcome;
+    for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;)
+        expected.replace(at, 5, dir_.string());
+    EXPECT_EQ(outcome, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileSaveTest, testing::ValuesIn(kSaveRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorvel

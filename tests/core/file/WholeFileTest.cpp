@@ -1,8 +1,8 @@
-// Whole-file reads: plain files only for pictures, anything until it ends for
-// polygon files.
+// Whole-file reads: regular files only, for pictures and polygon files alike.
 #include "core/file/WholeFile.h"
 #include "store/Failure.h"
 #include "tests/core/picture/PictureTestFiles.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quorvel {
@@ -52,16 +52,19 @@ TEST(PlainFileTest, FilesThatCannotBeOpenedNameTheFileAsChosen)
     ::unlink(pipe.c_str());
 }
 
-// What readFileToEnd gives for each kind of path: the bytes, or a failure
-// naming the path. A named pipe nobody writes to reads as empty at once.
-struct ToEndRow {
+// What a polygon file's read gives for each kind of path: the bytes, or
+// "Cannot open file" for what is no regular file, at once and without reading
+// (a pipe or device may never end: /dev/zero would fill the memory).
+struct ReadRow {
     const char* name;
     std::function<std::string(const std::string& folder)> make; // the path to read
     std::vector<std::uint8_t> bytes;
     bool cannotOpen;
 };
 
-const ToEndRow kToEndRows[] = {
+void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.name; }
+
+const ReadRow kReadRows[] = {
     {"plain_file",
      [](const std::string& folder) {
          std::ofstream(folder + "/plain.plg", std::ios::binary) << std::string("a\r\n\tb\0c", 7);
@@ -79,17 +82,18 @@ const ToEndRow kToEndRows[] = {
     {"missing_file", [](const std::string& folder) { return folder + "/missing.plg"; }, {}, true},
     {"missing_folder", [](const std::string& folder) { return folder + "/missing/x.plg"; }, {}, true},
     {"folder", [](const std::string& folder) { return folder; }, {}, true},
-    {"pipe_nobody_writes",
+    {"device_that_never_ends", [](const std::string&) { return std::string("/dev/zero"); }, {}, true},
+    {"named_pipe",
      [](const std::string& folder) {
          const std::string pipe = folder + "/pipe.plg";
          EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
          return pipe;
      },
      {},
-     false},
+     true},
 };
 
-class FileToEndTest : public testing::TestWithParam<ToEndRow> {
+class ReadPlainFileTest : public testing::TestWithParam<ReadRow> {
 protected:
     void SetUp() override
     {
@@ -102,45 +106,40 @@ protected:
     std::string folder_;
 };
 
-TEST_P(FileToEndTest, GivesTheBytesOrNamesThePath)
+// Run in a child under an address-space limit far below what an endless
+// device would take, so that reading one shows as a failure here.
+TEST_P(ReadPlainFileTest, GivesTheBytesOrRefusesAtOnce)
 {
     const std::string path = GetParam().make(folder_);
-    if (GetParam().cannotOpen) {
-        EXPECT_EQ(failureOf([&] { readFileToEnd(path); }), "Cannot open file " + path);
-        return;
-    }
-    EXPECT_EQ(readFileToEnd(path), GetParam().bytes);
+    const std::string got = testing_support::runInChild([&] {
+        testing_support::limitAddressSpace(std::size_t{512} << 20);
+        try {
+            const std::vector<std::uint8_t> bytes = readPlainFile(path);
+            return std::string(bytes.begin(), bytes.end());
+        } catch (const Failure& failure) {
+            return std::string("failure: ") + failure.what();
+        }
+    });
+    if (GetParam().cannotOpen)
+        EXPECT_EQ(got, "failure: Cannot open file " + path);
+    else
+        EXPECT_EQ(got, std::string(GetParam().bytes.begin(), GetParam().bytes.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FileToEndTest, testing::ValuesIn(kToEndRows),
+INSTANTIATE_TEST_SUITE_P(Rows, ReadPlainFileTest, testing::ValuesIn(kReadRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A pipe has no size to read at once: its bytes are gathered over several
-// reads into a buffer that grows, here past the first 64 KiB twice over.
-TEST(FileToEndPipeTest, ReadsAPipeUntilItsWriterCloses)
+// A pipe reached through its name in /proc is refused like a named one, even
+// with a writer at the other end.
+TEST(ReadPlainFilePipeTest, RefusesAPipeWithAWriter)
 {
-    std::vector<std::uint8_t> sent(300 * 1024 + 7);
-    for (std::size_t i = 0; i < sent.size(); ++i)
-        sent[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    // Through its name the pipe opens as a file does; the writer closes its
-    // end when done, which ends the file.
+    ASSERT_EQ(::write(ends[1], "Polygons\r\n", 10), 10);
     const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
-    std::thread writer([&] {
-        std::size_t done = 0;
-        while (done < sent.size()) {
-            const ssize_t n = ::write(ends[1], sent.data() + done, sent.size() - done);
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
-        }
-        ::close(ends[1]);
-    });
-    const std::vector<std::uint8_t> got = readFileToEnd(path);
-    writer.join();
+    EXPECT_EQ(failureOf([&] { readPlainFile(path); }), "Cannot open file " + path);
     ::close(ends[0]);
-    EXPECT_EQ(got, sent);
+    ::close(ends[1]);
 }
 
 } // namespace
