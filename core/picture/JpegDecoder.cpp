@@ -5,6 +5,7 @@
 // longjmp is plain data, so the jump skips no destructor.
 #include "core/picture/JpegDecoder.h"
 
+#include "core/Raster.h"
 #include "store/Failure.h"
 
 #include <algorithm>
@@ -196,10 +197,12 @@ void decodeRows(Decompression& d)
 // or more per block; baseline scans add an end-of-block code), so fewer bits
 // than blocks cannot be an honest file, only a tiny one claiming a huge size.
 // Arithmetic coding can give a flat picture far less than a bit per block: it
-// has no such bound.
+// has no such bound. Pictures larger than a raster may hold are left to fail
+// for memory at their first painting, as before: that allocates nothing.
 bool scanDataFarTooShort(const jpeg_decompress_struct& cinfo)
 {
-    if (cinfo.arith_code)
+    if (cinfo.arith_code
+        || std::int64_t{cinfo.image_width} * std::int64_t{cinfo.image_height} > Raster::kMaxPixels)
         return false;
     std::uint64_t blocks = 0;
     for (int c = 0; c < cinfo.num_components; ++c)
