@@ -201,8 +201,7 @@ void decodeRows(Decompression& d)
 // for memory at their first painting, as before: that allocates nothing.
 bool scanDataFarTooShort(const jpeg_decompress_struct& cinfo)
 {
-    if (cinfo.arith_code
-        || std::int64_t{cinfo.image_width} * std::int64_t{cinfo.image_height} > Raster::kMaxPixels)
+    if (cinfo.arith_code || std::int64_t{cinfo.image_width} * std::int64_t{cinfo.image_height} > Raster::kMaxPixels)
         return false;
     std::uint64_t blocks = 0;
     for (int c = 0; c < cinfo.num_components; ++c)
