@@ -68,7 +68,8 @@ std::unique_ptr<Graphic> readBitmap(std::vector<std::uint8_t> bytes)
     // Uncompressed pixels that the file does not wholly hold: a file cut short
     // (the file size in its header would hold them) shows what it has, the rest
     // in kMissingPixel. A header whose pixels could not fit even in the file it
-    // describes is refused here, before any raster is made for it.
+    // describes is refused here, and pixel data far too short for the header's
+    // size by checkDibBits, before any raster is made for it.
     if (!format.isRle() && bits.size() < format.pixelBytes() && bitsStart + format.pixelBytes() > fileSize)
         throw Failure("Stream read error");
     checkDibBits(format, bits);

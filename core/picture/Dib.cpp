@@ -23,6 +23,12 @@ constexpr const char* kStreamReadError = "Stream read error";
 // taken as a header far too large for its data, before any raster is made.
 constexpr std::uint64_t kRlePixelsPerByte = 256;
 
+// Uncompressed data cut short shows the rows it has. Data holding less than a
+// 32nd of the bytes its rows need has lost nearly all of them, or never had
+// them: it too is taken as a header far too large for its data. At 1 bit per
+// pixel this allows the RLE bound, 256 pixels per byte; deeper pixels fewer.
+constexpr std::uint64_t kRowBytesPerByteHeld = 32;
+
 const char* notValidMessage(DibSource source)
 {
     return source == DibSource::iconImage ? "Icon image is not valid" : "Bitmap image is not valid";
@@ -586,6 +592,8 @@ void checkDibBits(const DibFormat& format, ByteView bits)
         walkRle(format, bits, checker);
         return;
     }
+    if (format.pixelBytes() > kRowBytesPerByteHeld * bits.size())
+        throw Failure(kStreamReadError);
     if (shortColorTable(format) && !rowIndicesInTable(format, bits))
         failMalformed(format.source);
 }

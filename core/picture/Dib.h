@@ -97,9 +97,9 @@ std::optional<DibFormat> tryReadDibFormat(ByteView info, const DibOptions& optio
 
 // Checks the pixel data as far as it goes, without keeping anything: RLE that
 // draws outside the image and colour indices past the colour table fail with
-// the source's "not valid" message, RLE data far too short for the image's
-// size with "Stream read error". Uncompressed data cut short is not a fault
-// here.
+// the source's "not valid" message, data far too short for the image's size
+// (RLE or uncompressed) with "Stream read error". Uncompressed data that is
+// only somewhat short is not a fault here.
 void checkDibBits(const DibFormat& format, ByteView bits);
 
 // Whether uncompressed bits hold every row of the image in full, padding

@@ -5,12 +5,14 @@
 // longjmp is plain data, so the jump skips no destructor.
 #include "core/picture/JpegDecoder.h"
 
+#include "core/Raster.h"
 #include "store/Failure.h"
 
 #include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -189,6 +191,24 @@ void decodeRows(Decompression& d)
     jpeg_finish_decompress(&cinfo);
 }
 
+// Whether the data after the first scan header is too short for the picture
+// the header declares. Every Huffman-coded picture gives each 8 x 8 block of
+// each component at least one bit (its first DC scan codes one code of a bit
+// or more per block; baseline scans add an end-of-block code), so fewer bits
+// than blocks cannot be an honest file, only a tiny one claiming a huge size.
+// Arithmetic coding can give a flat picture far less than a bit per block: it
+// has no such bound. Pictures larger than a raster may hold are left to fail
+// for memory at their first painting, as before: that allocates nothing.
+bool scanDataFarTooShort(const jpeg_decompress_struct& cinfo)
+{
+    if (cinfo.arith_code || std::int64_t{cinfo.image_width} * std::int64_t{cinfo.image_height} > Raster::kMaxPixels)
+        return false;
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        blocks += std::uint64_t{cinfo.comp_info[c].width_in_blocks} * cinfo.comp_info[c].height_in_blocks;
+    return std::uint64_t{cinfo.src->bytes_in_buffer} * 8 < blocks;
+}
+
 } // namespace
 
 JpegSize readJpegSize(ByteView file)
@@ -196,6 +216,9 @@ JpegSize readJpegSize(ByteView file)
     Decompressor decompressor(file);
     decompressor.run(readHeader);
     const jpeg_decompress_struct& cinfo = decompressor.state().cinfo;
+    // Refused here, before anyone makes a raster of the declared size.
+    if (scanDataFarTooShort(cinfo))
+        Decompressor::fail(JERR_INPUT_EOF);
     // libjpeg refuses sides above 65500, so both fit.
     return {static_cast<std::int32_t>(cinfo.image_width), static_cast<std::int32_t>(cinfo.image_height)};
 }

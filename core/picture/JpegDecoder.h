@@ -13,7 +13,10 @@ struct JpegSize {
 };
 
 // The image size a JPEG file's header gives, at full scale. Fails with
-// "JPEG error #%d" (libjpeg's message number) when libjpeg rejects the header.
+// "JPEG error #%d" (libjpeg's message number) when libjpeg rejects the header,
+// and with JERR_INPUT_EOF's number when the file is far too short for a size
+// that a raster could hold (Huffman-coded data of less than a bit per 8 x 8
+// block).
 JpegSize readJpegSize(ByteView file);
 
 // Where decoded rows are copied as they come, while they are still in the

@@ -14,7 +14,8 @@ namespace quorvel {
 // pixels, decoded at the first painting and kept for every later one.
 class JpegPicture final : public Graphic {
 public:
-    // Reads the header; fails with "JPEG error #%d" when libjpeg rejects it.
+    // Reads the header; fails with "JPEG error #%d" when libjpeg rejects it
+    // or the file is far too short for the size it declares.
     explicit JpegPicture(std::vector<std::uint8_t> file);
 
     std::int32_t width() override { return size_.width; }

@@ -1,0 +1,292 @@
+// Files far too short for the size their header declares fail while they are
+// read, with their reader's message for a file cut short, before anything
+// makes a raster of that size; honest files at the edge of each bound still
+// load. Each case runs in a child process with little address space, as the
+// picture restore would: a regression then shows as a memory failure instead
+// of passing on a machine that happens to have 4 GB to spare.
+#include "DibTestData.h"
+#include "PictureTestFiles.h"
+#include "core/Graphic.h"
+#include "core/picture/PictureReaders.h"
+#include "store/Failure.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// AddressSanitizer reserves terabytes of shadow memory, so an address-space
+// limit would stop it before the test begins: there only the messages are
+// checked.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace quorvel {
+namespace {
+
+using namespace testdata;
+
+using Reader = std::unique_ptr<Graphic> (*)(std::vector<std::uint8_t>);
+
+// Room for the reader's work and the rasters of the cases that load (16 MB at
+// most), far below the 4 GiB of a 32,768 x 32,768 raster.
+constexpr rlim_t kHeadroom = rlim_t{256} << 20;
+
+rlim_t addressSpaceInUse()
+{
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    if (std::fscanf(statm, "%lu", &pages) != 1)
+        pages = 0;
+    std::fclose(statm);
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+void limitAddressSpace()
+{
+#ifndef QUORVEL_ADDRESS_SANITIZER
+    const rlimit limit{addressSpaceInUse() + kHeadroom, addressSpaceInUse() + kHeadroom};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(2);
+#endif
+}
+
+// What the picture restore meets: the file read, then a raster of the
+// picture's size made and painted. Empty when both succeed, else the message.
+std::string readAndPaint(Reader read, const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        const std::unique_ptr<Graphic> picture = read(bytes);
+        painted(*picture);
+        return {};
+    } catch (const Failure& failure) {
+        return failure.what();
+    } catch (const std::exception& other) {
+        return std::string("unexpected exception: ") + other.what();
+    }
+}
+
+void writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            std::_Exit(3);
+        done += std::size_t(written);
+    }
+}
+
+std::string readAll(int fd)
+{
+    std::string text;
+    char buffer[256];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return text;
+        text.append(buffer, std::size_t(got));
+    }
+}
+
+// readAndPaint's outcome in a child process under the address-space limit;
+// a child that crashes or cannot set the limit says so instead.
+std::string outcomeInLimitedChild(Reader read, const std::vector<std::uint8_t>& bytes)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        ::close(channel[0]);
+        limitAddressSpace();
+        writeAll(channel[1], readAndPaint(read, bytes));
+        std::_Exit(0); // no test framework teardown in the child
+    }
+    ::close(channel[1]);
+    const std::string message = readAll(channel[0]);
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        continue;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child ended abnormally, wait status " + std::to_string(status);
+    return message;
+}
+
+// A colour table of black and white, for the bitmaps with indices.
+Bytes withTwoColors(Bytes header) { return header.u32(0x00000000).u32(0x00FFFFFF); }
+
+std::vector<std::uint8_t> cutTo(std::vector<std::uint8_t> bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+// A 2048 x 2048 1-bit bitmap has 524,288 bytes of rows; its file cut to keep
+// `kept` of them, with the file size field still giving the whole file.
+std::vector<std::uint8_t> oneBitCutShort(std::size_t kept)
+{
+    const Bytes header = withTwoColors(infoHeader(2048, 2048, 1, 0, 2));
+    return cutTo(bitmapFile(header, std::vector<std::uint8_t>(524288, 0x55)), 14 + header.size() + kept);
+}
+
+// An RLE8 bitmap of 512 x 2048 pixels: two black pixels on the bottom row,
+// `endOfLines` rows passed over, then the end mark.
+std::vector<std::uint8_t> rle8MostlySkipped(std::size_t endOfLines)
+{
+    Bytes bits;
+    bits.u8(2).u8(0);
+    for (std::size_t i = 0; i < endOfLines; ++i)
+        bits.u8(0).u8(0);
+    bits.u8(0).u8(1);
+    return bitmapFile(withTwoColors(infoHeader(512, 2048, 8, 1, 2)), bits.get());
+}
+
+// A flat mid-grey JPEG, the most a picture can be compressed. Huffman coded:
+// progressive, with one DC scan of one optimised code per block (a bit each)
+// and one AC scan that passes over every block at once, so that it holds
+// hardly more than a bit per 8 x 8 block. Or arithmetic coded, which needs
+// far less than that.
+std::vector<std::uint8_t> flatGreyJpeg(std::int32_t width, std::int32_t height, bool arithmetic)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    static const jpeg_scan_info kDcThenAc[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+    if (arithmetic) {
+        cinfo.arith_code = TRUE;
+    } else {
+        cinfo.optimize_coding = TRUE;
+        cinfo.scan_info = kDcThenAc;
+        cinfo.num_scans = 2;
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<std::uint8_t> row(std::size_t(width), 128); // 128: every DC difference is 0
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> file(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return file;
+}
+
+// The JPEG with its frame header (the first SOF0, SOF1, SOF2, SOF9 or SOF10
+// segment) giving another size; the scans stay as they were.
+std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height)
+{
+    std::size_t at = 2; // after SOI
+    while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const std::uint8_t marker = jpeg[at + 1];
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA) {
+            jpeg[at + 5] = std::uint8_t(height >> 8);
+            jpeg[at + 6] = std::uint8_t(height);
+            jpeg[at + 7] = std::uint8_t(width >> 8);
+            jpeg[at + 8] = std::uint8_t(width);
+            return jpeg;
+        }
+        at += 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+    }
+    throw std::runtime_error("no frame header");
+}
+
+std::string jpegError(int code) { return "JPEG error #" + std::to_string(code); }
+
+struct SizeCase {
+    const char* name;
+    Reader read;
+    std::vector<std::uint8_t> bytes;
+    std::string message; // empty: the file reads and paints
+};
+
+void PrintTo(const SizeCase& row, std::ostream* os) { *os << row.name; }
+
+class DeclaredSizeTest : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(DeclaredSizeTest, FailsBeforeTheRasterOrLoads)
+{
+    EXPECT_EQ(outcomeInLimitedChild(GetParam().read, GetParam().bytes), GetParam().message);
+}
+
+const std::string kReadError = "Stream read error";
+const std::vector<std::uint8_t> kFlatGrey = flatGreyJpeg(1024, 1024, false);
+
+INSTANTIATE_TEST_SUITE_P(
+    Bitmaps, DeclaredSizeTest,
+    testing::Values(
+        // 78 bytes whose file size field claims 4 GB, enough for the rows.
+        SizeCase{"one_bit_32768_square_in_78_bytes", readBitmap,
+                 bitmapFile(withTwoColors(infoHeader(32768, 32768, 1, 0, 2)), std::vector<std::uint8_t>(16, 0), 0,
+                            0xFFFFFFFF),
+                 kReadError},
+        // The file size field gives exactly the header and the 3 GB of rows.
+        SizeCase{"24_bit_32768_square_in_66_bytes", readBitmap,
+                 bitmapFile(infoHeader(32768, 32768, 24), std::vector<std::uint8_t>(12, 0), 0, 54 + 0xC0000000u),
+                 kReadError},
+        SizeCase{"rle8_32768_square_in_66_bytes", readBitmap,
+                 bitmapFile(withTwoColors(infoHeader(32768, 32768, 8, 1, 2)), {255, 1, 0, 1}), kReadError},
+        SizeCase{"rle4_32768_square_in_66_bytes", readBitmap,
+                 bitmapFile(withTwoColors(infoHeader(32768, 32768, 4, 2, 2)), {255, 0x10, 0, 1}), kReadError},
+        // A file cut short shows its rows down to a 32nd of them.
+        SizeCase{"one_bit_cut_to_a_32nd_of_its_rows", readBitmap, oneBitCutShort(524288 / 32), ""},
+        SizeCase{"one_bit_cut_a_byte_below_a_32nd", readBitmap, oneBitCutShort(524288 / 32 - 1), kReadError},
+        // 1,048,576 pixels: 4,096 bytes of RLE give 256 pixels a byte.
+        SizeCase{"rle8_at_256_pixels_a_byte", readBitmap, rle8MostlySkipped(2046), ""},
+        SizeCase{"rle8_two_bytes_short_of_256_pixels_a_byte", readBitmap, rle8MostlySkipped(2045), kReadError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Jpegs, DeclaredSizeTest,
+                         testing::Values(
+                             // 32,768 x 32,768: the most pixels a raster may hold.
+                             SizeCase{"photo_declaring_32768_square", readJpeg,
+                                      declaringSize(fileBytes(testDataPath("jpeg/testorig.jpg")), 32768, 32768),
+                                      jpegError(JERR_INPUT_EOF)},
+                             // 2,218 bytes: 1.02 bits a block after the first scan header.
+                             SizeCase{"flat_grey_at_a_bit_a_block", readJpeg, kFlatGrey, ""},
+                             SizeCase{"flat_grey_declaring_a_tenth_more_rows", readJpeg,
+                                      declaringSize(kFlatGrey, 1024, 1024 + 102), jpegError(JERR_INPUT_EOF)},
+                             // Arithmetic coding has no such bound: 125 bytes, a 16th of a bit a block.
+                             SizeCase{"flat_grey_arithmetic_coded", readJpeg, flatGreyJpeg(1024, 1024, true), ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quorvel
