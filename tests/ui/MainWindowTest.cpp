@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -716,6 +717,51 @@ private slots:
         QCOMPARE(!w.isVisible(), closed);
         QCOMPARE(QFile::exists(target), saved);
         QCOMPARE(w.editor().state().DataSaved, saved);
+    }
+
+    // The buttons of the question stand side by side, centred below its text,
+    // whatever the text's length.
+    void confirmBoxButtonsStandCentred_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the exit question") << "No se han guardado los datos.¿Desea guardarlos?";
+        QTest::newRow("shorter than the buttons") << "¿?";
+        QTest::newRow("a long line") << QString(30, u'-') + QStringLiteral("¿Desea guardarlos?") + QString(30, u'-');
+    }
+
+    void confirmBoxButtonsStandCentred()
+    {
+        QFETCH(QString, message);
+        Program program;
+        QRect yes;
+        QRect no;
+        QRect text;
+        int boxWidth = 0;
+        ModalScript script;
+        script.then([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            const auto inBox = [box](const QWidget* child) { return QRect(child->mapTo(box, QPoint(0, 0)), child->size()); };
+            for (QAbstractButton* b : box->buttons())
+                (b->text() == u"&Yes" ? yes : no) = inBox(b);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label != nullptr);
+            text = inBox(label);
+            boxWidth = box->width();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QVERIFY(!program.window.confirm(message.toStdString()));
+        QCOMPARE(script.captions, QStringList{QStringLiteral("Confirm")});
+        QVERIFY(yes.isValid() && no.isValid());
+        QCOMPARE(no.top(), yes.top());
+        QVERIFY2(yes.top() > text.bottom(), "the buttons stand below the text");
+        QVERIFY2(yes.right() < no.left() && no.left() - yes.right() <= 12, "Yes, then No, close beside it");
+        const int pairCentreTwice = yes.left() + no.right() + 1;
+        QVERIFY2(qAbs(pairCentreTwice - boxWidth) <= 4,
+                 qPrintable(QStringLiteral("buttons from %1 to %2 in a box %3 wide")
+                                .arg(yes.left())
+                                .arg(no.right())
+                                .arg(boxWidth)));
     }
 
     // After a save, the tree window's edits are unsaved work: the exit button
