@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -122,10 +123,14 @@ public:
         QStyledItemDelegate::paint(painter, label, index);
     }
 
-    // Confirming an edit is one of the window's events.
+    // Confirming an edit is one of the window's events. The model is called
+    // from here, as Qt's own delegate would call it, rather than through that
+    // delegate: Qt is built without exceptions, and a failure crossing its
+    // frames would skip their clean-up on the way to the boundary.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        runAtWindowBoundary(view_->window(), [&] { QStyledItemDelegate::setModelData(editor, model, index); });
+        const QVariant value = editor->metaObject()->userProperty().read(editor);
+        runAtWindowBoundary(view_->window(), [&] { model->setData(index, value, Qt::EditRole); });
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
