@@ -3,6 +3,7 @@
 #include "store/PolygonTree.h"
 #include "ui/FailureReport.h"
 #include "ui/ProgramLook.h"
+#include "ui/QtTranslations.h"
 #include "ui/Unit1.h"
 #include "ui/poligonsunit.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     applyProgramLook(application);
+    // Qt's own texts in the user's language; the program's own stay as they are.
+    installQtTranslations(application);
 
     PolygonTree tree;
     frmPrincipal = new TfrmPrincipal(tree);

@@ -17,7 +17,7 @@ command=${1:-start}
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev libpng-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libjpeg62-turbo-dev libpng-dev
   fonts-dejavu-core fonts-liberation fonts-droid-fallback
   libjpeg-turbo-progs
 )

@@ -97,7 +97,20 @@ bool PolygonTreeModel::setData(const QModelIndex& index, const QVariant& value, 
     if (text == labelText(*node))
         return true;
     const QStringView view(text);
-    tree_.setLabel(node, encodeWindows1252(std::u16string_view(view.utf16(), std::size_t(view.size()))));
+    const std::string bytes = encodeWindows1252(std::u16string_view(view.utf16(), std::size_t(view.size())));
+    // Other text can give the same bytes (a character outside the code page
+    // typed over a '?'): that edits nothing.
+    const bool edits = bytes != node->label();
+    try {
+        tree_.setLabel(node, bytes);
+    } catch (...) {
+        // A change notice that failed came after the label took its bytes.
+        if (edits && node->label() == bytes)
+            emit labelEdited();
+        throw;
+    }
+    if (edits)
+        emit labelEdited();
     return true;
 }
 

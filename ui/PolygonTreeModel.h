@@ -43,6 +43,11 @@ public:
     // The most characters of a label the view shows; longer ones end in "…".
     static constexpr qsizetype kLongestShownLabel = 1024;
 
+signals:
+    // An edit through setData gave a node other label bytes; also sent when a
+    // change notice fails after the label took them, before setData rethrows.
+    void labelEdited();
+
 private:
     void aboutToInsert(const TreeNode* parent, int row) override;
     void inserted(const TreeNode* parent, int row) override;

@@ -184,6 +184,12 @@ void TfrmPrincipal::FormCreate()
     run(Run::Command, [this] { editor_.FormCreate(); });
 }
 
+void TfrmPrincipal::setPolygonWindow(Tfrmpolygons* window)
+{
+    frmpolygons_ = window;
+    connect(window, &Tfrmpolygons::treeEdited, this, [this] { editor_.treeEdited(); });
+}
+
 void TfrmPrincipal::btnShowPolClick()
 {
     if (frmpolygons_ != nullptr)

@@ -33,8 +33,9 @@ public:
 
     // The creation handler, run once the window is built.
     void FormCreate();
-    // The tree window that btnShowPol shows; set once both windows exist.
-    void setPolygonWindow(Tfrmpolygons* window) noexcept { frmpolygons_ = window; }
+    // The tree window that btnShowPol shows; set once both windows exist. Its
+    // edits make the data unsaved.
+    void setPolygonWindow(Tfrmpolygons* window);
     // Shows the window centred on its screen.
     void showCentred();
 

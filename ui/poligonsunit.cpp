@@ -3,6 +3,7 @@
 #include "store/DeleteRule.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
+#include "ui/FailureReport.h"
 #include "ui/PolygonTreeModel.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -24,6 +26,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace quorvel {
@@ -36,6 +39,13 @@ constexpr QSize kClientSize(254, 513);
 constexpr QRect kPolygonsRect(8, 8, 233, 457);
 constexpr QRect kBitBtn1Rect(96, 472, 75, 25);
 constexpr int kIndentation = 19;
+
+// The window's event boundary, as the main window has one: a failure escaping
+// handler is reported over the window, and the event loop goes on.
+bool runAtWindowBoundary(QWidget* window, const std::function<void()>& handler)
+{
+    return runReportingFailure(window->isVisible() ? window : nullptr, handler);
+}
 
 // The green check mark of the OK button; the style derives its greyed form.
 QIcon checkMarkIcon()
@@ -111,6 +121,16 @@ public:
         QStyleOptionViewItem label = option;
         label.rect = labelRect(option, index);
         QStyledItemDelegate::paint(painter, label, index);
+    }
+
+    // Confirming an edit is one of the window's events. The model is called
+    // from here, as Qt's own delegate would call it, rather than through that
+    // delegate: Qt is built without exceptions, and a failure crossing its
+    // frames would skip their clean-up on the way to the boundary.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QVariant value = editor->metaObject()->userProperty().read(editor);
+        runAtWindowBoundary(view_->window(), [&] { model->setData(index, value, Qt::EditRole); });
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -289,6 +309,7 @@ Tfrmpolygons::Tfrmpolygons(PolygonTree& tree, QWidget* parent)
     polygons->setSelectionMode(QAbstractItemView::SingleSelection);
     polygons->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     connect(polygons, &QTreeView::collapsed, this, &Tfrmpolygons::selectCollapsedAncestor);
+    connect(model_, &PolygonTreeModel::labelEdited, this, &Tfrmpolygons::treeEdited);
 
     BitBtn1 = new QPushButton(checkMarkIcon(), QStringLiteral("OK"), this);
     BitBtn1->setGeometry(kBitBtn1Rect);
@@ -313,6 +334,16 @@ TreeNode* Tfrmpolygons::selectedNode() const
 }
 
 void Tfrmpolygons::Borrar1Click()
+{
+    const std::size_t nodesBefore = tree_.nodeCount();
+    runAtWindowBoundary(this, [this] { deleteSelectedNode(); });
+    // Judged by the tree, not by how the delete ended: a change notice can
+    // fail after the nodes are gone.
+    if (tree_.nodeCount() != nodesBefore)
+        emit treeEdited();
+}
+
+void Tfrmpolygons::deleteSelectedNode()
 {
     TreeNode* selected = selectedNode();
     if (selected == nullptr)

@@ -24,6 +24,8 @@ class TreeNode;
 // node that is already selected. Enter or leaving the editor confirms the
 // edit, Esc cancels it; neither reaches the window (the view keeps them while
 // it edits), so the Enter that confirms an edit does not also press OK.
+// Confirming an edit and "Borrar" run at the window's event boundary, as the
+// main window's handlers run at its own: a failure is reported there.
 class Tfrmpolygons : public QDialog {
     Q_OBJECT
 public:
@@ -50,10 +52,17 @@ public slots:
     // "Borrar": the delete rule on the selected node (not the right-clicked one).
     void Borrar1Click();
 
+signals:
+    // The user changed the tree here: a label edit that gave a node other
+    // bytes, or a deletion. Sent also when such a change was made and a
+    // failure followed it.
+    void treeEdited();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void deleteSelectedNode();
     void placeOnScreenCentre();
     void selectCollapsedAncestor(const QModelIndex& collapsed);
 

@@ -84,6 +84,12 @@ public:
     // stays open. Not called when the desktop session ends.
     bool FormCloseQuery();
 
+    // The tree window's edits: the user changed a label or deleted a node
+    // there, so the tree no longer matches the last save. The tree window calls
+    // this only for its own edits; a polygon file load changes the tree too,
+    // and leaves DataSaved as it was.
+    void treeEdited() noexcept { state_.DataSaved = false; }
+
     const EditorState& state() const noexcept { return state_; }
     PolygonTree& tree() noexcept { return tree_; }
 

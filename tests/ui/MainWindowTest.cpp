@@ -7,86 +7,37 @@
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "tests/store/TreeOutline.h"
+#include "tests/ui/ModalScript.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BevelPanel.h"
 #include "ui/FileDialogs.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
+#include "ui/PolygonTreeModel.h"
 #include "ui/StatusBar.h"
 #include "ui/Unit1.h"
+#include "ui/poligonsunit.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 
-#include <deque>
-#include <functional>
 #include <memory>
 
 using namespace quorvel;
 
 namespace {
-
-// Answers the modal windows that come up, one step per window in order, and
-// records each one's caption. A window with no step left is recorded and
-// closed, so that a test never hangs on an unexpected question.
-class ModalScript : public QObject {
-public:
-    using Step = std::function<void(QWidget*)>;
-
-    ModalScript()
-    {
-        connect(&poll_, &QTimer::timeout, this, &ModalScript::check);
-        poll_.start(10);
-    }
-
-    void then(Step step) { steps_.push_back(std::move(step)); }
-
-    QStringList captions;
-    bool done() const { return steps_.empty(); }
-
-private:
-    void check()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) {
-            current_ = nullptr;
-            return;
-        }
-        if (modal == current_.data())
-            return;
-        current_ = modal;
-        captions << modal->windowTitle();
-        if (steps_.empty()) {
-            modal->close();
-            return;
-        }
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step(modal);
-        // A step that failed half way leaves its window up: close it, so that
-        // the test goes on to report the failure.
-        QTimer::singleShot(3000, modal, [modal] {
-            if (modal->isVisible())
-                modal->close();
-        });
-    }
-
-    QTimer poll_;
-    QPointer<QWidget> current_;
-    std::deque<Step> steps_;
-};
 
 // A BMP file of one colour: 24 bits per pixel, rows bottom up, each padded to
 // four bytes.
@@ -766,6 +717,103 @@ private slots:
         QCOMPARE(!w.isVisible(), closed);
         QCOMPARE(QFile::exists(target), saved);
         QCOMPARE(w.editor().state().DataSaved, saved);
+    }
+
+    // The buttons of the question stand side by side, centred below its text,
+    // whatever the text's length.
+    void confirmBoxButtonsStandCentred_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the exit question") << "No se han guardado los datos.¿Desea guardarlos?";
+        QTest::newRow("shorter than the buttons") << "¿?";
+        QTest::newRow("a long line") << QString(30, u'-') + QStringLiteral("¿Desea guardarlos?") + QString(30, u'-');
+    }
+
+    void confirmBoxButtonsStandCentred()
+    {
+        QFETCH(QString, message);
+        Program program;
+        QRect yes;
+        QRect no;
+        QRect text;
+        int boxWidth = 0;
+        ModalScript script;
+        script.then([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            const auto inBox = [box](const QWidget* child) { return QRect(child->mapTo(box, QPoint(0, 0)), child->size()); };
+            for (QAbstractButton* b : box->buttons())
+                (b->text() == u"&Yes" ? yes : no) = inBox(b);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label != nullptr);
+            text = inBox(label);
+            boxWidth = box->width();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QVERIFY(!program.window.confirm(message.toStdString()));
+        QCOMPARE(script.captions, QStringList{QStringLiteral("Confirm")});
+        QVERIFY(yes.isValid() && no.isValid());
+        QCOMPARE(no.top(), yes.top());
+        QVERIFY2(yes.top() > text.bottom(), "the buttons stand below the text");
+        QVERIFY2(yes.right() < no.left() && no.left() - yes.right() <= 12, "Yes, then No, close beside it");
+        const int pairCentreTwice = yes.left() + no.right() + 1;
+        QVERIFY2(qAbs(pairCentreTwice - boxWidth) <= 4,
+                 qPrintable(QStringLiteral("buttons from %1 to %2 in a box %3 wide")
+                                .arg(yes.left())
+                                .arg(no.right())
+                                .arg(boxWidth)));
+    }
+
+    // After a save, the tree window's edits are unsaved work: the exit button
+    // asks about them. What changes nothing asks nothing.
+    void treeWindowEditsAreUnsavedWork_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("a label edited") << "label" << true;
+        QTest::newRow("a label confirmed as it was") << "same label" << false;
+        QTest::newRow("a polygon deleted") << "delete polygon" << true;
+        QTest::newRow("the root kept by the delete rule") << "delete root" << false;
+    }
+
+    void treeWindowEditsAreUnsavedWork()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, asks);
+        Program program;
+        TfrmPrincipal& w = program.window;
+        Tfrmpolygons frmpolygons(program.tree, &w);
+        w.setPolygonWindow(&frmpolygons);
+        TreeNode* polygon = program.tree.appendChild(program.tree.rootNode(), polygonLabel(0));
+        program.tree.appendChild(polygon, pointLabel(0));
+
+        const QString target = folder_.filePath(QStringLiteral("edited.plg"));
+        QFile::remove(target);
+        ModalScript script;
+        script.then([&](QWidget* modal) { chooseFile(modal, target); });
+        QTest::mouseClick(w.btnGuardar, Qt::LeftButton);
+        QVERIFY(QFile::exists(target));
+        QVERIFY(w.editor().state().DataSaved);
+
+        PolygonTreeModel& model = frmpolygons.model();
+        if (edit == u"label" || edit == u"same label") {
+            QVERIFY(model.setData(model.indexOf(polygon), edit == u"label" ? "Polygon 7" : "Polygon 0"));
+        } else {
+            const TreeNode* selected = edit == u"delete root" ? program.tree.rootNode() : polygon;
+            frmpolygons.polygons->selectionModel()->setCurrentIndex(model.indexOf(selected),
+                                                                   QItemSelectionModel::ClearAndSelect);
+            const std::size_t nodes = program.tree.nodeCount();
+            frmpolygons.Borrar1Click();
+            QCOMPARE(program.tree.nodeCount() < nodes, asks);
+        }
+
+        script.then([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        QTest::mouseClick(w.btnSalir, Qt::LeftButton);
+        QStringList captions{QStringLiteral("Save As")};
+        if (asks)
+            captions << QStringLiteral("Confirm");
+        QCOMPARE(script.captions, captions);
+        QVERIFY(!w.isVisible());
     }
 
     void closingWithNothingUnsavedAsksNothing()

@@ -5,6 +5,7 @@
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "tests/store/TreeOutline.h"
+#include "tests/ui/ModalScript.h"
 #include "ui/PolygonTreeModel.h"
 #include "ui/poligonsunit.h"
 
@@ -13,9 +14,11 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -24,6 +27,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -139,6 +144,42 @@ void rightClick(QTreeView* view, QPoint position)
     QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
 }
 
+// Follows the tree after the window's model and fails once, right after the
+// tree changed, as a view running out of memory would.
+class FailingObserver final : public TreeObserver {
+public:
+    FailingObserver(PolygonTree& tree, std::function<void()> fail) : tree_(tree), fail_(std::move(fail))
+    {
+        tree_.addObserver(this);
+    }
+    ~FailingObserver() override { tree_.removeObserver(this); }
+
+    void removed(const TreeNode* /*parent*/, int /*row*/) override { failOnce(); }
+    void labelChanged(const TreeNode* /*node*/) override { failOnce(); }
+
+private:
+    void failOnce()
+    {
+        if (std::exchange(failed_, true))
+            return;
+        fail_();
+    }
+
+    PolygonTree& tree_;
+    std::function<void()> fail_;
+    bool failed_ = false;
+};
+
+// Edits a label as the user does: F2, the new text, Enter.
+void editLabel(Tfrmpolygons& w, const QString& text)
+{
+    QTest::keyClick(w.polygons, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
 } // namespace
 
 class TreeWindowTest : public QObject {
@@ -165,6 +206,9 @@ private slots:
     void collapsingSelectsTheCollapsedAncestor();
     void tooltipShowsOnlyLabelsCutShort();
     void selectionIsHiddenWithoutFocus();
+    void editsThatChangeTheTreeAreSignalled();
+    void failuresAreReportedAndTheWindowGoesOn_data();
+    void failuresAreReportedAndTheWindowGoesOn();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -566,6 +610,111 @@ void TreeWindowTest::selectionIsHiddenWithoutFocus()
     QVERIFY(highlighted() > 50);
     w.BitBtn1->setFocus();
     QCOMPARE(highlighted(), 0);
+}
+
+// treeEdited tells the main window of unsaved work: only edits that change
+// the tree send it.
+void TreeWindowTest::editsThatChangeTheTreeAreSignalled()
+{
+    Tfrmpolygons& w = f->window;
+    w.polygons->expandAll();
+    f->showActive();
+    QSignalSpy edited(&w, &Tfrmpolygons::treeEdited);
+    const auto step = [&](const char* what, const std::function<void()>& action, int sent) {
+        action();
+        QTRY_COMPARE(QApplication::focusWidget(), w.polygons);
+        QVERIFY2(edited.count() == sent, what);
+    };
+    f->select("0/1");
+    step("an edit to new text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
+    step("an edit to the same text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
+    // Neither "✓" nor "✗" is in the code page: each is stored as "?".
+    step("a character outside the code page", [&] { editLabel(w, QStringLiteral("Zone ✓")); }, 2);
+    step("other text for the same bytes", [&] { editLabel(w, QStringLiteral("Zone ✗")); }, 2);
+    step("a node the delete rule keeps", [&] { w.Borrar1Click(); }, 2);
+    f->select("0/2");
+    step("a deletion", [&] { w.Borrar1Click(); }, 3);
+    step("a load", [&] {
+        PolygonTree::BulkUpdate load(f->tree);
+        f->tree.clear();
+        createRoot(f->tree);
+    }, 3);
+}
+
+void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn_data()
+{
+    QTest::addColumn<bool>("deletes"); // else edits the label
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("label edit, failure") << false << false << "Cannot follow the tree.";
+    QTest::newRow("label edit, out of memory") << false << true << "std::bad_alloc.";
+    QTest::newRow("deletion, failure") << true << false << "Cannot follow the tree.";
+    QTest::newRow("deletion, out of memory") << true << true << "std::bad_alloc.";
+}
+
+// A failure in a label edit or a deletion is reported over the window, as the
+// main window reports its own; the change made before it stays, and the
+// window goes on working.
+void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
+{
+    QFETCH(bool, deletes);
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, shown);
+    Tfrmpolygons& w = f->window;
+    w.polygons->expandAll();
+    f->showActive();
+    QSignalSpy edited(&w, &Tfrmpolygons::treeEdited);
+    FailingObserver observer(f->tree, [outOfMemory] {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw Failure("Cannot follow the tree");
+    });
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    ModalScript script;
+    script.then([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        text = box->text();
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+
+    f->select("0/1");
+    const TreeNode* polygon = f->node("0/1");
+    const std::string expected = deletes ? outlineWithout(f->tree, polygon) : std::string();
+    if (deletes) {
+        w.Borrar1->trigger();
+    } else {
+        editLabel(w, QStringLiteral("Zone 1"));
+    }
+
+    // (Enter confirms an edit from the event loop.) Once the report is gone,
+    // the window system gives the window back its activation.
+    QTRY_COMPARE(script.captions.size(), 1);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    f->showActive();
+    QTRY_COMPARE(QApplication::focusWidget(), w.polygons);
+    QCOMPARE(script.captions, QStringList{QStringLiteral("Treewindowtest")});
+    QCOMPARE(text, shown);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QVERIFY(w.isVisible());
+    if (deletes)
+        QCOMPARE(outline(f->tree), expected);
+    else
+        QCOMPARE(f->node("0/1")->label(), "Zone 1");
+    QCOMPARE(edited.count(), 1);
+
+    // The window goes on: the next edit and deletion go through.
+    f->select("0/0");
+    editLabel(w, QStringLiteral("Polygon 9"));
+    QTRY_COMPARE(QApplication::focusWidget(), w.polygons);
+    QCOMPARE(f->node("0/0")->label(), "Polygon 9");
+    const std::string withoutFirst = outlineWithout(f->tree, f->node("0/0"));
+    w.Borrar1->trigger();
+    QCOMPARE(outline(f->tree), withoutFirst);
+    QCOMPARE(edited.count(), 3);
+    QCOMPARE(script.captions.size(), 1);
 }
 
 } // namespace quorvel

@@ -1,6 +1,8 @@
 #include "core/editor/Editor.h"
+#include "FailingAllocation.h"
 #include "FakeView.h"
 #include "../RasterText.h"
+#include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "../../store/TreeOutline.h"
@@ -226,6 +228,47 @@ TEST(CaptureTest, StoreAppendsUnderTheFirstTopLevelNodeWhateverItsLabel)
     f.run("D");
     f.run("S");
     EXPECT_EQ(outline(f.tree), "Zones\n\tPolygon -1\nPolygons\n");
+}
+
+// The tree runs out of memory half way through a store: the store fails with
+// the tree's message, the nodes appended before stay, and the polygon stays
+// captured and closed, with the store button enabled.
+TEST(CaptureTest, AStoreThatRunsOutOfMemoryKeepsWhatItAppended)
+{
+    CaptureFixture f;
+    f.editor.btnNewPolClick();
+    std::string complete = "Polygons\n\tPolygon 0\n";
+    // The largest polygon takes more nodes than the tree's first block of
+    // them holds, so the tree has to take memory during its store.
+    for (int i = 0; i < EditorState::kSlots; ++i) {
+        f.editor.Image1MouseDown(i % 40, i / 40);
+        complete += "\t\t" + pointLabel(i) + "\n\t\t\t" + xLabel(i % 40) + "\n\t\t\t" + yLabel(i / 40) + "\n";
+    }
+    f.editor.Image1DblClick();
+    const EditorState before = f.editor.state();
+
+    std::string message;
+    bool failed = false;
+    {
+        NextAllocationFails outOfMemory;
+        try {
+            f.editor.btnToTreeClick();
+        } catch (const Failure& failure) {
+            message = failure.what();
+        }
+        failed = outOfMemory.failed();
+    }
+    ASSERT_TRUE(failed) << "the store took no memory";
+    EXPECT_EQ(message, "Unable to insert an item");
+    const std::string kept = outline(f.tree);
+    EXPECT_LT(kept.size(), complete.size());
+    EXPECT_EQ(complete.substr(0, kept.size()), kept) << "the nodes appended before the failure stay, in order";
+    const EditorState& after = f.editor.state();
+    EXPECT_EQ(after.EditState, TEditState::Closed);
+    EXPECT_EQ(after.PointCount, before.PointCount);
+    EXPECT_EQ(after.Points, before.Points);
+    EXPECT_TRUE(f.view.enabled[ToolButton::btnToTree]);
+    EXPECT_EQ(f.view.panels[0], "Modificado");
 }
 
 TEST(CaptureTest, AReplacedRasterStartsTheNextLineAtTheOrigin)

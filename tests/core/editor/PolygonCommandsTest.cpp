@@ -203,6 +203,47 @@ TEST_F(PolygonCommandsTest, LoadThenRedrawFaultIsTheRedraws)
     EXPECT_EQ(tree.nodeCount(), 5u);
 }
 
+// Whether the data counts as saved after saves, loads and the tree window's
+// edits, and so whether leaving asks about it: an edit there is unsaved
+// work, a load leaves the flag as it was.
+struct SavedRow {
+    const char* name;
+    const char* steps; // S save, L load a polygon file, E an edit in the tree window
+    bool saved;
+};
+
+void PrintTo(const SavedRow& row, std::ostream* os) { *os << row.name; }
+
+class SavedAfterTest : public PolygonCommandsTest, public testing::WithParamInterface<SavedRow> {};
+
+TEST_P(SavedAfterTest, TreeWindowEditsCountAsUnsavedWork)
+{
+    const SavedRow& row = GetParam();
+    writeFile(path("in.plg"), kFile);
+    for (const char* step = row.steps; *step != '\0'; ++step) {
+        switch (*step) {
+        case 'S': view.fileAnswers = {path("out.plg")}; editor.btnGuardarClick(); break;
+        case 'L': view.fileAnswers = {path("in.plg")}; editor.SpeedButton1Click(); break;
+        case 'E': editor.treeEdited(); break;
+        }
+    }
+    EXPECT_EQ(editor.state().DataSaved, row.saved);
+    editor.btnSalirClick();
+    EXPECT_EQ(view.questions.size(), row.saved ? 0u : 1u);
+    EXPECT_EQ(view.closeRequests, 1);
+}
+
+const SavedRow kSavedRows[] = {
+    {"edit_after_a_save", "SE", false},
+    {"save_after_an_edit", "ES", true},
+    {"load_after_a_save", "SL", true},
+    {"load_after_an_edit", "SEL", false},
+    {"edit_after_a_load_after_a_save", "SLE", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SavedAfterTest, testing::ValuesIn(kSavedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Leaving, by the exit button or by closing the window otherwise.
 enum class Leave { ExitButton, CloseBox };
 

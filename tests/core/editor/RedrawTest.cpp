@@ -270,6 +270,90 @@ TEST(RedrawTest, DuringACaptureWipesItsMarksButKeepsIt)
     EXPECT_EQ(f.pixels().substr(0, 13), "KKKKCCRR....\n");
 }
 
+// A white picture with a red column at x = 3: a line inverting over it leaves
+// cyan there, a line in copy mode black.
+class RedColumnPicture : public WhitePicture {
+public:
+    RedColumnPicture() : WhitePicture(12, 8) {}
+    void paint(Raster& target) override
+    {
+        WhitePicture::paint(target);
+        for (std::int32_t y = 0; y < target.height(); ++y)
+            target.scanLine(y)[3] = 0xFFFF0000u;
+    }
+};
+
+// The pen the redraw leaves on the canvas is the one the capture goes on
+// with. Each counted press sets the inverting mode itself, so the pen shows
+// where no press is counted: a polygon of 101 corners, redrawn over, then
+// closed by a double-click whose press finds no free slot. Its closing line
+// runs from (0, 0), where the restore leaves the pen, to the first corner.
+struct PenRow {
+    const char* name;
+    std::vector<PolygonText> polygons;
+    const char* pixels;
+};
+
+void PrintTo(const PenRow& row, std::ostream* os) { *os << row.name; }
+
+class RedrawPenTest : public testing::TestWithParam<PenRow> {};
+
+TEST_P(RedrawPenTest, TheNextClosingLineIsDrawnWithThePenTheRedrawLeft)
+{
+    const PenRow& row = GetParam();
+    RedrawFixture f;
+    f.editor.SourcePicture.assign(std::make_unique<RedColumnPicture>());
+    f.addPolygons(row.polygons);
+    f.editor.btnNewPolClick();
+    for (int i = 0; i < EditorState::kSlots; ++i)
+        f.editor.Image1MouseDown(9, 6);
+    f.redraw();
+    f.editor.Image1DblClick();
+    f.editor.Image1MouseDown(9, 6);
+    EXPECT_EQ(f.pixels(), row.pixels);
+}
+
+// The closing line (0, 0) to (9, 6): inverted, it turns the red column cyan
+// at (3, 2); in copy mode it is black there too.
+const char* const kInvertingLine = "K..R........\n"
+                                   ".KKR........\n"
+                                   "...C........\n"
+                                   "...RKK......\n"
+                                   "...R..K.....\n"
+                                   "...R...KK...\n"
+                                   "...R........\n"
+                                   "...R........\n";
+const char* const kCopyingLine = "K..R........\n"
+                                 ".KKR........\n"
+                                 "...K........\n"
+                                 "...RKK......\n"
+                                 "...R..K.....\n"
+                                 "...R...KK...\n"
+                                 "...R........\n"
+                                 "...R........\n";
+
+// The same over the marker of a stored corner at (10, 6), which it turns cyan
+// at (8, 5).
+const char* const kInvertingLineOverAMarker = "K..R........\n"
+                                              ".KKR........\n"
+                                              "...C........\n"
+                                              "...RKK......\n"
+                                              "...R..K.RRRR\n"
+                                              "...R...KCRRR\n"
+                                              "...R....RRRR\n"
+                                              "...R....RRRR\n";
+
+const PenRow kPenRows[] = {
+    {"a_drawn_polygon_leaves_it_inverting", {{{"10", "6"}}}, kInvertingLineOverAMarker},
+    {"a_polygon_without_points_leaves_it_inverting", {{}}, kInvertingLine},
+    {"no_polygon_leaves_a_new_canvas_copying_black", {}, kCopyingLine},
+    {"a_fault_in_the_first_polygon_leaves_it_copying", {{{"x", "1"}}}, kCopyingLine},
+    {"a_fault_after_a_drawn_polygon_leaves_it_inverting", {{{"10", "6"}}, {{"x", "1"}}}, kInvertingLineOverAMarker},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RedrawPenTest, testing::ValuesIn(kPenRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A large tree is read in two parts side by side; the redraw still stops at
 // the first fault in stored order, whichever part it lies in, with every
 // polygon before it drawn and none after.
