@@ -31,8 +31,13 @@ public:
         }
         if (blocks_.empty() || usedInLastBlock_ == lastBlockNodes_) {
             // Small trees get small blocks; big ones soon reach the largest size.
-            lastBlockNodes_ = blocks_.empty() ? kFirstBlockNodes : std::min(lastBlockNodes_ * 2, kMaxBlockNodes);
-            blocks_.push_back(std::make_unique_for_overwrite<Slot[]>(lastBlockNodes_));
+            // The pool changes only once the new block is had and listed, so
+            // that a failure leaves it able to go on from where it was.
+            const std::size_t nodes
+                = blocks_.empty() ? kFirstBlockNodes : std::min(lastBlockNodes_ * 2, kMaxBlockNodes);
+            auto block = std::make_unique_for_overwrite<Slot[]>(nodes);
+            blocks_.push_back(std::move(block));
+            lastBlockNodes_ = nodes;
             usedInLastBlock_ = 0;
         }
         return &blocks_.back()[usedInLastBlock_++];

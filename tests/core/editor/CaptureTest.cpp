@@ -269,6 +269,12 @@ TEST(CaptureTest, AStoreThatRunsOutOfMemoryKeepsWhatItAppended)
     EXPECT_EQ(after.Points, before.Points);
     EXPECT_TRUE(f.view.enabled[ToolButton::btnToTree]);
     EXPECT_EQ(f.view.panels[0], "Modificado");
+
+    // With memory again, the same store goes through whole after what the
+    // failed one left.
+    f.editor.btnToTreeClick();
+    const std::string polygon = complete.substr(std::string("Polygons\n").size());
+    EXPECT_EQ(outline(f.tree), kept + polygon);
 }
 
 TEST(CaptureTest, AReplacedRasterStartsTheNextLineAtTheOrigin)
