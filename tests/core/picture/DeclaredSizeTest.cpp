@@ -51,6 +51,7 @@ using Reader = std::unique_ptr<Graphic> (*)(std::vector<std::uint8_t>);
 // most), far below the 4 GiB of a 32,768 x 32,768 raster.
 constexpr rlim_t kHeadroom = rlim_t{256} << 20;
 
+#ifndef QUORVEL_ADDRESS_SANITIZER
 rlim_t addressSpaceInUse()
 {
     unsigned long pages = 0;
@@ -62,6 +63,7 @@ rlim_t addressSpaceInUse()
     std::fclose(statm);
     return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 void limitAddressSpace()
 {
