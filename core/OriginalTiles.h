@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/Color.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace quorvel {
+
+class Raster;
+
+// The pixels a raster had when its picture was painted, kept tile by tile just
+// before a mark first changes a tile. A restore then writes back only the
+// tiles that marks changed, instead of painting the whole picture again from a
+// second full copy of it: the picture is held once, and a restore costs what
+// the marks covered, not what the picture holds.
+//
+// Tiles are kTileSide pixels square (fewer at the right and bottom edges).
+// Keeping is safe from two threads at once, as the redraw's bands draw side by
+// side: a tile is copied whole before any thread may change it.
+class OriginalTiles {
+public:
+    static constexpr std::int32_t kTileSide = 64;
+
+    // Nothing kept yet: the raster's pixels as they are now are the originals.
+    explicit OriginalTiles(const Raster& raster);
+    ~OriginalTiles();
+    OriginalTiles(const OriginalTiles&) = delete;
+    OriginalTiles& operator=(const OriginalTiles&) = delete;
+
+    // Keeps every tile that the pixels left <= x < right, top <= y < bottom
+    // touch and that is not kept yet. The rectangle may reach outside. Never
+    // fails: a tile that finds no memory is lost instead (see complete).
+    void keep(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right,
+              std::int64_t bottom) noexcept;
+    // Whether every tile changed since the last restore was kept; if not, the
+    // picture must be painted again to be restored.
+    bool complete() const noexcept { return !lost_.load(std::memory_order_relaxed); }
+    // Writes every kept tile back into raster and forgets it; the raster then
+    // holds its originals again when complete. Not while another thread keeps
+    // tiles.
+    void restore(Raster& raster) noexcept;
+
+    // The bytes of pixels kept now, beside the raster.
+    std::size_t keptBytes() const noexcept { return keptBytes_; }
+
+private:
+    void keepTile(const Raster& raster, std::size_t column, std::size_t row) noexcept;
+
+    std::size_t columns_ = 0;
+    std::size_t rows_ = 0;
+    // Per tile, row by row: its kept pixels, or null while it is unchanged.
+    std::unique_ptr<std::atomic<Pixel*>[]> kept_;
+    std::size_t keptBytes_ = 0;
+    std::atomic<bool> lost_{false};
+    std::mutex keeping_;
+};
+
+} // namespace quorvel
