@@ -20,7 +20,8 @@ void TCanvas::FillRect(const TRect& rect)
     const std::int64_t bottom = std::min({rect.Bottom, clipBottom_, std::int64_t{raster_.height()}});
     if (left >= right || top >= bottom)
         return;
-    raster_.aboutToDraw(left, top, right, bottom);
+    if (!raster_.keepsAllOriginals())
+        raster_.aboutToDraw(left, top, right, bottom);
     const Pixel colour = pixelFromColor(Brush.Color);
     for (std::int64_t y = top; y < bottom; ++y) {
         Pixel* row = raster_.scanLine(static_cast<std::int32_t>(y));
@@ -78,6 +79,16 @@ namespace {
 // to the raster, since its ends may lie billions of pixels away.
 void keepAlongLine(const Raster& raster, TPoint from, TPoint to, std::int64_t top, std::int64_t bottom)
 {
+    // Most lines the editor draws are short: within a tile's length, their
+    // bounding box is the piece, and no clipping is needed for it.
+    const std::int64_t spanX = std::abs(std::int64_t{to.X} - from.X);
+    const std::int64_t spanY = std::abs(std::int64_t{to.Y} - from.Y);
+    if (spanX <= OriginalTiles::kTileSide && spanY <= OriginalTiles::kTileSide) {
+        raster.aboutToDraw(std::min(from.X, to.X) - 1, std::max<std::int64_t>(std::min(from.Y, to.Y) - 1, top),
+                           std::int64_t{std::max(from.X, to.X)} + 2,
+                           std::min<std::int64_t>(std::int64_t{std::max(from.Y, to.Y)} + 2, bottom));
+        return;
+    }
     const double dx = double(to.X) - from.X;
     const double dy = double(to.Y) - from.Y;
     // The part of the line, as t from 0 at from to 1 at to, inside the rows and
@@ -128,7 +139,7 @@ void TCanvas::line(TPoint from, TPoint to)
     if (std::max(from.Y, to.Y) < top || std::min(from.Y, to.Y) >= bottom || std::max(from.X, to.X) < 0
         || std::min(from.X, to.X) >= width)
         return;
-    if (raster_.keepsOriginals())
+    if (raster_.keepsOriginals() && !raster_.keepsAllOriginals())
         keepAlongLine(raster_, from, to, top, bottom);
     const auto draw = [&](auto apply) {
         const auto inside = [&](TPoint p) { return p.X >= 0 && p.X < width && p.Y >= top && p.Y < bottom; };

@@ -24,11 +24,7 @@ OriginalTiles::OriginalTiles(const Raster& raster)
 {
 }
 
-OriginalTiles::~OriginalTiles()
-{
-    for (std::size_t tile = 0; tile < columns_ * rows_; ++tile)
-        delete[] kept_[tile].load(std::memory_order_relaxed);
-}
+OriginalTiles::~OriginalTiles() = default;
 
 void OriginalTiles::keep(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right,
                          std::int64_t bottom) noexcept
@@ -55,15 +51,28 @@ void OriginalTiles::keepTile(const Raster& raster, std::size_t column, std::size
     const auto y = std::int32_t(row * kTileSide);
     const std::size_t width = std::size_t(std::min(kTileSide, raster.width() - x));
     const std::size_t height = std::size_t(std::min(kTileSide, raster.height() - y));
-    Pixel* copy = new (std::nothrow) Pixel[width * height];
+    Pixel* copy = takeSlot();
     if (copy == nullptr) {
         lost_.store(true, std::memory_order_relaxed);
         return;
     }
     for (std::size_t line = 0; line < height; ++line)
         std::memcpy(copy + line * width, raster.scanLine(y + std::int32_t(line)) + x, width * sizeof(Pixel));
-    keptBytes_ += width * height * sizeof(Pixel);
     slot.store(copy, std::memory_order_release);
+    keptTiles_.store(usedSlots_, std::memory_order_release);
+}
+
+Pixel* OriginalTiles::takeSlot() noexcept
+{
+    if (usedSlots_ == chunks_.size() * kChunkTiles) {
+        try {
+            chunks_.push_back(std::make_unique_for_overwrite<Pixel[]>(kChunkTiles * kTilePixels));
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    const std::size_t slot = usedSlots_++;
+    return chunks_[slot / kChunkTiles].get() + (slot % kChunkTiles) * kTilePixels;
 }
 
 void OriginalTiles::restore(Raster& raster) noexcept
@@ -80,11 +89,11 @@ void OriginalTiles::restore(Raster& raster) noexcept
             const std::size_t height = std::size_t(std::min(kTileSide, raster.height() - y));
             for (std::size_t line = 0; line < height; ++line)
                 std::memcpy(raster.scanLine(y + std::int32_t(line)) + x, copy + line * width, width * sizeof(Pixel));
-            delete[] copy;
             slot.store(nullptr, std::memory_order_relaxed);
         }
     }
-    keptBytes_ = 0;
+    usedSlots_ = 0;
+    keptTiles_.store(0, std::memory_order_relaxed);
 }
 
 } // namespace quorvel

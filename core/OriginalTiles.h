@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace quorvel {
 
@@ -44,17 +45,32 @@ public:
     // tiles.
     void restore(Raster& raster) noexcept;
 
+    // Whether every tile is kept: nothing further to keep until the restore.
+    bool keepsAll() const noexcept { return keptTiles_.load(std::memory_order_acquire) == columns_ * rows_; }
     // The bytes of pixels kept now, beside the raster.
-    std::size_t keptBytes() const noexcept { return keptBytes_; }
+    std::size_t keptBytes() const noexcept { return usedSlots_ * kTilePixels * sizeof(Pixel); }
+    // The bytes held for kept tiles: a restore keeps them for the next marks,
+    // so that a redraw after a redraw copies into memory already there (memory
+    // new to the process costs far more to write the first time).
+    std::size_t heldBytes() const noexcept { return chunks_.size() * kChunkTiles * kTilePixels * sizeof(Pixel); }
 
 private:
+    static constexpr std::size_t kTilePixels = std::size_t(kTileSide) * kTileSide;
+    // Kept tiles are stored in chunks of this many, 2 MiB each.
+    static constexpr std::size_t kChunkTiles = 128;
+
     void keepTile(const Raster& raster, std::size_t column, std::size_t row) noexcept;
+    // Room for one more tile, or null when there is no memory for it.
+    Pixel* takeSlot() noexcept;
 
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     // Per tile, row by row: its kept pixels, or null while it is unchanged.
     std::unique_ptr<std::atomic<Pixel*>[]> kept_;
-    std::size_t keptBytes_ = 0;
+    std::vector<std::unique_ptr<Pixel[]>> chunks_;
+    std::size_t usedSlots_ = 0;
+    // usedSlots_ as the drawing threads may read it without the lock.
+    std::atomic<std::size_t> keptTiles_{0};
     std::atomic<bool> lost_{false};
     std::mutex keeping_;
 };

@@ -54,6 +54,9 @@ public:
     // keeps originals goes through its canvas.
     void keepOriginals() { originals_ = std::make_unique<OriginalTiles>(*this); }
     bool keepsOriginals() const noexcept { return originals_ != nullptr; }
+    // Whether every tile of the originals is kept already, so that drawing
+    // need not ask: true without originals to keep.
+    bool keepsAllOriginals() const noexcept { return !originals_ || originals_->keepsAll(); }
     // Whether the raster keeps its originals and can restore all of them.
     bool canRestoreOriginals() const noexcept { return originals_ && originals_->complete(); }
     // Brings back the originals where drawing changed them; only when
