@@ -10,6 +10,19 @@
 
 namespace quorvel {
 
+namespace {
+
+// Tells a raster that keeps its originals where the canvas is about to draw.
+void tellRaster(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+{
+    if (raster.drawingNeedsItsPlace())
+        raster.aboutToDraw(left, top, right, bottom);
+    else
+        raster.aboutToDrawAnywhere();
+}
+
+} // namespace
+
 void TCanvas::FillRect(const TRect& rect)
 {
     if (Brush.Style == TBrushStyle::bsClear || raster_.isEmpty())
@@ -20,8 +33,7 @@ void TCanvas::FillRect(const TRect& rect)
     const std::int64_t bottom = std::min({rect.Bottom, clipBottom_, std::int64_t{raster_.height()}});
     if (left >= right || top >= bottom)
         return;
-    if (!raster_.keepsAllOriginals())
-        raster_.aboutToDraw(left, top, right, bottom);
+    tellRaster(raster_, left, top, right, bottom);
     const Pixel colour = pixelFromColor(Brush.Color);
     for (std::int64_t y = top; y < bottom; ++y) {
         Pixel* row = raster_.scanLine(static_cast<std::int32_t>(y));
@@ -51,7 +63,7 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, Graphic* picture)
     const std::int32_t height = picture->height();
     if (width <= 0 || height <= 0)
         return;
-    raster_.aboutToDraw(x, y, std::int64_t{x} + width, std::int64_t{y} + height);
+    tellRaster(raster_, x, y, std::int64_t{x} + width, std::int64_t{y} + height);
     if (x == 0 && y == 0) {
         picture->paint(raster_);
         return;
@@ -139,8 +151,10 @@ void TCanvas::line(TPoint from, TPoint to)
     if (std::max(from.Y, to.Y) < top || std::min(from.Y, to.Y) >= bottom || std::max(from.X, to.X) < 0
         || std::min(from.X, to.X) >= width)
         return;
-    if (raster_.keepsOriginals() && !raster_.keepsAllOriginals())
+    if (raster_.drawingNeedsItsPlace())
         keepAlongLine(raster_, from, to, top, bottom);
+    else
+        raster_.aboutToDrawAnywhere();
     const auto draw = [&](auto apply) {
         const auto inside = [&](TPoint p) { return p.X >= 0 && p.X < width && p.Y >= top && p.Y < bottom; };
         // Most lines lie wholly inside, and then need no clipping at all.

@@ -19,6 +19,10 @@ class Raster;
 // second full copy of it: the picture is held once, and a restore costs what
 // the marks covered, not what the picture holds.
 //
+// A kept tile stays kept after a restore, so that marks drawn there again
+// (every redraw draws the same polygons) copy nothing: the copies grow to what
+// marks have covered since the picture was painted, and no further.
+//
 // Tiles are kTileSide pixels square (fewer at the right and bottom edges).
 // Keeping is safe from two threads at once, as the redraw's bands draw side by
 // side: a tile is copied whole before any thread may change it.
@@ -32,41 +36,44 @@ public:
     OriginalTiles(const OriginalTiles&) = delete;
     OriginalTiles& operator=(const OriginalTiles&) = delete;
 
-    // Keeps every tile that the pixels left <= x < right, top <= y < bottom
-    // touch and that is not kept yet. The rectangle may reach outside. Never
-    // fails: a tile that finds no memory is lost instead (see complete).
-    void keep(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right,
-              std::int64_t bottom) noexcept;
-    // Whether every tile changed since the last restore was kept; if not, the
-    // picture must be painted again to be restored.
+    // Called before the pixels left <= x < right, top <= y < bottom change:
+    // keeps each tile they touch that is not kept yet, and notes them changed.
+    // The rectangle may reach outside. Never fails: a tile that finds no
+    // memory is lost instead (see complete).
+    void aboutToChange(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right,
+                       std::int64_t bottom) noexcept;
+    // Once every tile is kept, a drawing need not say where it draws: the
+    // next restore writes back every tile.
+    bool keepsAll() const noexcept { return keptTiles_.load(std::memory_order_acquire) == tileCount(); }
+    void aboutToChangeAnywhere() noexcept;
+
+    // Whether every tile changed since the picture was painted was kept; if
+    // not, the picture must be painted again to be restored.
     bool complete() const noexcept { return !lost_.load(std::memory_order_relaxed); }
-    // Writes every kept tile back into raster and forgets it; the raster then
-    // holds its originals again when complete. Not while another thread keeps
-    // tiles.
+    // Writes every changed tile back into raster; the raster then holds its
+    // originals again when complete. Not while another thread draws.
     void restore(Raster& raster) noexcept;
 
-    // Whether every tile is kept: nothing further to keep until the restore.
-    bool keepsAll() const noexcept { return keptTiles_.load(std::memory_order_acquire) == columns_ * rows_; }
-    // The bytes of pixels kept now, beside the raster.
+    // The bytes of the kept tiles, beside the raster.
     std::size_t keptBytes() const noexcept { return usedSlots_ * kTilePixels * sizeof(Pixel); }
-    // The bytes held for kept tiles: a restore keeps them for the next marks,
-    // so that a redraw after a redraw copies into memory already there (memory
-    // new to the process costs far more to write the first time).
-    std::size_t heldBytes() const noexcept { return chunks_.size() * kChunkTiles * kTilePixels * sizeof(Pixel); }
 
 private:
     static constexpr std::size_t kTilePixels = std::size_t(kTileSide) * kTileSide;
     // Kept tiles are stored in chunks of this many, 2 MiB each.
     static constexpr std::size_t kChunkTiles = 128;
 
+    std::size_t tileCount() const noexcept { return columns_ * rows_; }
     void keepTile(const Raster& raster, std::size_t column, std::size_t row) noexcept;
     // Room for one more tile, or null when there is no memory for it.
     Pixel* takeSlot() noexcept;
 
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
-    // Per tile, row by row: its kept pixels, or null while it is unchanged.
+    // Per tile, row by row: its kept pixels, or null while it was never changed.
     std::unique_ptr<std::atomic<Pixel*>[]> kept_;
+    // Per tile: changed since the last restore.
+    std::unique_ptr<std::atomic<bool>[]> changed_;
+    std::atomic<bool> allChanged_{false};
     std::vector<std::unique_ptr<Pixel[]>> chunks_;
     std::size_t usedSlots_ = 0;
     // usedSlots_ as the drawing threads may read it without the lock.

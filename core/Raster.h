@@ -54,9 +54,6 @@ public:
     // keeps originals goes through its canvas.
     void keepOriginals() { originals_ = std::make_unique<OriginalTiles>(*this); }
     bool keepsOriginals() const noexcept { return originals_ != nullptr; }
-    // Whether every tile of the originals is kept already, so that drawing
-    // need not ask: true without originals to keep.
-    bool keepsAllOriginals() const noexcept { return !originals_ || originals_->keepsAll(); }
     // Whether the raster keeps its originals and can restore all of them.
     bool canRestoreOriginals() const noexcept { return originals_ && originals_->complete(); }
     // Brings back the originals where drawing changed them; only when
@@ -66,7 +63,15 @@ public:
     void aboutToDraw(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const noexcept
     {
         if (originals_)
-            originals_->keep(*this, left, top, right, bottom);
+            originals_->aboutToChange(*this, left, top, right, bottom);
+    }
+    // Whether a drawing need not say where it draws, as every tile is kept (or
+    // none is to be); it then calls aboutToDrawAnywhere instead.
+    bool drawingNeedsItsPlace() const noexcept { return originals_ && !originals_->keepsAll(); }
+    void aboutToDrawAnywhere() const noexcept
+    {
+        if (originals_)
+            originals_->aboutToChangeAnywhere();
     }
     // The bytes kept beside the pixels for the originals.
     std::size_t originalBytes() const noexcept { return originals_ ? originals_->keptBytes() : 0; }

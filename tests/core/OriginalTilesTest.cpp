@@ -106,19 +106,44 @@ TEST_P(OriginalTilesTest, RestoreGivesBackThePaintedPixels)
     paintPattern(raster);
     const std::vector<Pixel> painted = pixelsOf(raster);
     raster.keepOriginals();
+    std::size_t keptInFirstRound = 0;
     for (int round = 0; round < 2; ++round) {
         GetParam().mark(raster);
         EXPECT_FALSE(pixelsOf(raster) == painted) << "the marks changed nothing";
         EXPECT_LE(raster.originalBytes(), GetParam().mostKeptBytes);
         ASSERT_TRUE(raster.canRestoreOriginals());
         raster.restoreOriginals();
-        EXPECT_EQ(raster.originalBytes(), 0u);
         ASSERT_TRUE(pixelsOf(raster) == painted) << "round " << round;
+        // The same marks again keep nothing more: their tiles stay kept.
+        if (round == 0)
+            keptInFirstRound = raster.originalBytes();
+        else
+            EXPECT_EQ(raster.originalBytes(), keptInFirstRound);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, OriginalTilesTest, testing::ValuesIn(kMarkRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Marks over every tile make the raster stop asking where drawings go; a
+// restore then writes back every tile, and later marks are undone too.
+TEST(OriginalTilesRasterTest, OnceEveryTileIsKeptEveryTileIsRestored)
+{
+    Raster raster(130, 70);
+    paintPattern(raster);
+    const std::vector<Pixel> painted = pixelsOf(raster);
+    raster.keepOriginals();
+    raster.canvas().Brush.Color = clRed;
+    raster.canvas().FillRect({0, 0, 130, 70});
+    EXPECT_FALSE(raster.drawingNeedsItsPlace());
+    raster.restoreOriginals();
+    EXPECT_TRUE(pixelsOf(raster) == painted);
+    drawPointMarker(raster.canvas(), {128, 68});
+    raster.canvas().MoveTo(0, 69);
+    raster.canvas().LineTo(129, 0);
+    raster.restoreOriginals();
+    EXPECT_TRUE(pixelsOf(raster) == painted);
+}
 
 TEST(OriginalTilesRasterTest, ARasterKeepsNothingUntilAsked)
 {
@@ -126,6 +151,7 @@ TEST(OriginalTilesRasterTest, ARasterKeepsNothingUntilAsked)
     drawPointMarker(raster.canvas(), {50, 50});
     EXPECT_FALSE(raster.keepsOriginals());
     EXPECT_FALSE(raster.canRestoreOriginals());
+    EXPECT_FALSE(raster.drawingNeedsItsPlace());
     EXPECT_EQ(raster.originalBytes(), 0u);
     // A copy is a raster of its own, keeping nothing either.
     raster.keepOriginals();
