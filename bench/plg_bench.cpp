@@ -6,14 +6,13 @@
 //   Redraw_scattered the redraw of 100,000 polygons, 1,000,000 points, over 4000 x 3000,
 //                    the polygons stored in no order of place
 //   Redraw_inRows    the same with the polygons stored row by row over the picture
-//   Redraw_baseline  a bare restore of that picture, which paints onto a new raster
-//   RedrawOverJpeg_scattered, RedrawOverJpeg_baseline
-//                    the same over a picture that restores as a decoded JPEG
-//                    does, by a copy over the raster already shown
+//   Redraw_baseline  one copy of that picture's pixels over a raster already
+//                    there: what the restore alone cost when it copied the whole
+//                    picture (it now writes back only the tiles marks changed)
 //   PlgMemory        peak and kept memory of a load, per node, and the time of that
 //                    first load, in a fresh process (this program run with --peak FILE)
-#include "core/editor/Editor.h"
 #include "core/Raster.h"
+#include "core/editor/Editor.h"
 #include "core/file/PolygonFile.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -197,13 +196,10 @@ public:
     void closeMainWindow() override {}
 };
 
-// A photograph: painting it copies its pixels. Like a bitmap, it paints onto
-// a new raster at each restore; asDecodedJpeg makes it behave as a decoded
-// JPEG instead, whose restore copies its kept pixels over the raster already
-// shown: the cheapest restore there is, and so the hardest baseline.
+// A photograph: painting it copies its pixels.
 class PhotoPicture : public Graphic {
 public:
-    explicit PhotoPicture(bool asDecodedJpeg) : pixels_(4000, 3000), asDecodedJpeg_(asDecodedJpeg)
+    PhotoPicture() : pixels_(4000, 3000)
     {
         for (std::int32_t y = 0; y < 3000; ++y)
             for (std::int32_t x = 0; x < 4000; ++x)
@@ -212,34 +208,27 @@ public:
     std::int32_t width() override { return 4000; }
     std::int32_t height() override { return 3000; }
     void paint(Raster& target) override { std::memcpy(target.pixels(), pixels_.pixels(), pixels_.byteCount()); }
-    bool paintIsPlainCopy() override { return asDecodedJpeg_; }
 
 private:
     Raster pixels_;
-    bool asDecodedJpeg_;
 };
-
-enum class Picture { Bitmap, DecodedJpeg };
 
 struct RedrawScene {
     QuietView view;
     PolygonTree tree;
     Editor editor{view, tree};
-    RedrawScene(Layout layout, Picture picture)
+    explicit RedrawScene(Layout layout)
     {
-        editor.SourcePicture.assign(std::make_unique<PhotoPicture>(picture == Picture::DecodedJpeg));
+        editor.SourcePicture.assign(std::make_unique<PhotoPicture>());
         editor.pictureRestore();
         addPolygons(tree, 100000, layout);
     }
 };
 
-RedrawScene& redrawScene(Layout layout, Picture picture = Picture::Bitmap)
+RedrawScene& redrawScene(Layout layout)
 {
-    static RedrawScene scattered(Layout::Scattered, Picture::Bitmap);
-    static RedrawScene inRows(Layout::InRows, Picture::Bitmap);
-    static RedrawScene overJpeg(Layout::Scattered, Picture::DecodedJpeg);
-    if (picture == Picture::DecodedJpeg)
-        return overJpeg;
+    static RedrawScene scattered(Layout::Scattered);
+    static RedrawScene inRows(Layout::InRows);
     return layout == Layout::Scattered ? scattered : inRows;
 }
 
@@ -254,19 +243,12 @@ void Redraw_inRows(benchmark::State& state) { measureRedraw(state, redrawScene(L
 void Redraw_baseline(benchmark::State& state)
 {
     RedrawScene& scene = redrawScene(Layout::Scattered);
-    for (auto _ : state)
-        scene.editor.pictureRestore();
-}
-
-void RedrawOverJpeg_scattered(benchmark::State& state)
-{
-    measureRedraw(state, redrawScene(Layout::Scattered, Picture::DecodedJpeg));
-}
-void RedrawOverJpeg_baseline(benchmark::State& state)
-{
-    RedrawScene& scene = redrawScene(Layout::Scattered, Picture::DecodedJpeg);
-    for (auto _ : state)
-        scene.editor.pictureRestore();
+    Raster& shown = *scene.editor.Image1.raster();
+    static Raster copy(shown.width(), shown.height());
+    for (auto _ : state) {
+        std::memcpy(copy.pixels(), shown.pixels(), shown.byteCount());
+        benchmark::ClobberMemory();
+    }
 }
 
 // Peak and kept memory of one load, in a fresh process: this program run as
@@ -288,7 +270,8 @@ int measurePeak(const char* file)
     const auto start = std::chrono::steady_clock::now();
     PolygonTree tree;
     LoadPolygonFile(file, tree);
-    const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double milliseconds
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const std::size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
     std::printf("%zu %zu %zu %f\n", statusField("VmHWM:") - before, heapAfter - heapBefore, tree.nodeCount(),
                 milliseconds);
@@ -334,8 +317,6 @@ BENCHMARK(PlgSave_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Redraw_scattered)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Redraw_inRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Redraw_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RedrawOverJpeg_scattered)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RedrawOverJpeg_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

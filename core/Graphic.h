@@ -16,11 +16,6 @@ public:
     // target. Work deferred to the first painting (decoding, choosing an image)
     // happens here once and is kept.
     virtual void paint(Raster& target) = 0;
-    // Whether paint is now a plain copy of kept pixels that sets every pixel
-    // and cannot fail (a JPEG once decoded). The picture restore then paints
-    // over the raster already shown, when it has the picture's size, instead
-    // of making a new one.
-    virtual bool paintIsPlainCopy() { return false; }
 };
 
 } // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/Canvas.h"
 #include "core/Color.h"
+#include "core/OriginalTiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,13 +45,42 @@ public:
     // The drawing state of this raster; a copy of the raster gets a new one.
     TCanvas& canvas() noexcept { return canvas_; }
 
-    // A copy of the pixels with a new canvas.
+    // A copy of the pixels with a new canvas (and no originals kept).
     std::unique_ptr<Raster> copy() const;
+
+    // From now on the pixels as they are now are this raster's originals: the
+    // canvas keeps each tile of them before it first draws there, so that
+    // restoreOriginals can bring them back. Every drawing on a raster that
+    // keeps originals goes through its canvas.
+    void keepOriginals() { originals_ = std::make_unique<OriginalTiles>(*this); }
+    bool keepsOriginals() const noexcept { return originals_ != nullptr; }
+    // Whether the raster keeps its originals and can restore all of them.
+    bool canRestoreOriginals() const noexcept { return originals_ && originals_->complete(); }
+    // Brings back the originals where drawing changed them; only when
+    // canRestoreOriginals.
+    void restoreOriginals() noexcept { originals_->restore(*this); }
+    // Called by the canvas before it draws on left <= x < right, top <= y < bottom.
+    void aboutToDraw(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const noexcept
+    {
+        if (originals_)
+            originals_->aboutToChange(*this, left, top, right, bottom);
+    }
+    // Whether a drawing need not say where it draws, as every tile is kept (or
+    // none is to be); it then calls aboutToDrawAnywhere instead.
+    bool drawingNeedsItsPlace() const noexcept { return originals_ && !originals_->keepsAll(); }
+    void aboutToDrawAnywhere() const noexcept
+    {
+        if (originals_)
+            originals_->aboutToChangeAnywhere();
+    }
+    // The bytes kept beside the pixels for the originals.
+    std::size_t originalBytes() const noexcept { return originals_ ? originals_->keptBytes() : 0; }
 
 private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::unique_ptr<Pixel[]> pixels_;
+    std::unique_ptr<OriginalTiles> originals_;
     TCanvas canvas_{*this};
 };
 

@@ -68,6 +68,10 @@ public:
     void SpeedButton2Click();
     // Puts a fresh copy of SourcePicture into Image1, wiping every mark.
     void pictureRestore();
+    // Paints SourcePicture onto a new raster that Image1 then shows: how a
+    // newly loaded picture is shown, and how a restore is made when the marks
+    // could not be undone tile by tile.
+    void paintSourcePicture();
 
     // Redraw every stored polygon over a clean copy of the picture.
     void btnRefreshClick();
@@ -116,6 +120,8 @@ private:
     EditorState state_;
     // btnSalirClick has asked and is closing the window: no second question.
     bool exitAnswered_ = false;
+    // The SourcePicture generation Image1's raster was painted from.
+    std::uint64_t paintedPicture_ = UINT64_MAX;
 };
 
 } // namespace quorvel

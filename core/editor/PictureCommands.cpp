@@ -24,7 +24,7 @@ void Editor::btnLoadBitmapClick()
     // A file that cannot be read fails here, before anything has changed.
     std::unique_ptr<Graphic> picture = loadPictureFile(*chosen);
     SourcePicture.assign(std::move(picture));
-    pictureRestore();
+    paintSourcePicture();
     view_.setButtonEnabled(ToolButton::btnNewPol, true);
 }
 
@@ -32,24 +32,28 @@ void Editor::SpeedButton2Click() { pictureRestore(); }
 
 void Editor::pictureRestore()
 {
-    // A picture that paints by a plain copy over every pixel, and so cannot
-    // fail, goes straight over a raster of its size already shown: the same
-    // pixels and new canvas as a new raster, without the cost and the memory
-    // of one.
-    Graphic* picture = SourcePicture.graphic();
+    // Image1 shows the picture painted once, and keeps each tile of it before
+    // a mark first changes that tile: a restore writes back what marks changed,
+    // which is the same as painting the picture again.
     Raster* shown = Image1.raster();
-    if (picture != nullptr && shown != nullptr && !shown->isEmpty() && picture->paintIsPlainCopy()
-        && shown->width() == picture->width() && shown->height() == picture->height()) {
-        shown->canvas().Draw(0, 0, picture);
+    if (shown != nullptr && shown->canRestoreOriginals() && paintedPicture_ == SourcePicture.generation()) {
+        shown->restoreOriginals();
         Image1.renewCanvas();
         return;
     }
-    // Otherwise painted before Image1 gets it, so that a picture failing to
-    // paint (bad JPEG or icon data) leaves Image1 as it was. A new raster is
-    // white.
+    paintSourcePicture();
+}
+
+void Editor::paintSourcePicture()
+{
+    // Painted before Image1 gets it, so that a picture failing to paint (bad
+    // JPEG or icon data) leaves Image1 as it was. A new raster is white.
     auto raster = std::make_unique<Raster>(SourcePicture.width(), SourcePicture.height());
-    raster->canvas().Draw(0, 0, picture);
+    raster->canvas().Draw(0, 0, SourcePicture.graphic());
+    if (!raster->isEmpty())
+        raster->keepOriginals();
     Image1.assignBitmap(std::move(raster));
+    paintedPicture_ = SourcePicture.generation();
 }
 
 } // namespace quorvel

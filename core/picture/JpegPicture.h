@@ -10,8 +10,10 @@
 
 namespace quorvel {
 
-// A JPEG picture: the file held in memory, its size from the header, and its
-// pixels, decoded at the first painting and kept for every later one.
+// A JPEG picture: the file held in memory and its size from the header. Each
+// painting decodes the file straight onto its target, so that the picture's
+// pixels are held once, by the raster that shows them (which keeps its
+// originals where marks change it, see Raster::keepOriginals).
 class JpegPicture final : public Graphic {
 public:
     // Reads the header; fails with "JPEG error #%d" when libjpeg rejects it
@@ -20,23 +22,17 @@ public:
 
     std::int32_t width() override { return size_.width; }
     std::int32_t height() override { return size_.height; }
+    // Decoding writes every pixel of the common part of picture and target,
+    // or fails.
     void paint(Raster& target) override;
-    // Once decoded, painting copies the kept pixels.
-    bool paintIsPlainCopy() override { return decoded(); }
-    // Decoding writes every pixel or fails.
 
-    bool decoded() const noexcept { return pixels_ != nullptr; }
-    // The decoded pixels in top-down rows, or nullptr before the first painting.
-    const Pixel* pixels() const noexcept { return pixels_.get(); }
+    // Whether a painting has decoded the whole file.
+    bool decoded() const noexcept { return decoded_; }
 
 private:
-    // The first painting: decodes into the kept pixels and copies each row
-    // onto the top-left width x height of target as it comes.
-    void decodeOnto(Raster& target, std::int32_t width, std::int32_t height);
-
-    std::vector<std::uint8_t> file_; // given up once the pixels are decoded
+    std::vector<std::uint8_t> file_;
     JpegSize size_;
-    std::unique_ptr<Pixel[]> pixels_;
+    bool decoded_ = false;
 };
 
 } // namespace quorvel

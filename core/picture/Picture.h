@@ -15,10 +15,18 @@ public:
     std::int32_t width() const { return graphic_ ? graphic_->width() : 0; }
     std::int32_t height() const { return graphic_ ? graphic_->height() : 0; }
     Graphic* graphic() const noexcept { return graphic_.get(); }
-    void assign(std::unique_ptr<Graphic> graphic) noexcept { graphic_ = std::move(graphic); }
+    void assign(std::unique_ptr<Graphic> graphic) noexcept
+    {
+        graphic_ = std::move(graphic);
+        ++generation_;
+    }
+    // Changes with every assign, so that a painting can tell whether the
+    // picture it was painted from is still the one held.
+    std::uint64_t generation() const noexcept { return generation_; }
 
 private:
     std::unique_ptr<Graphic> graphic_;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace quorvel

@@ -1,7 +1,7 @@
+#include "../picture/PictureTestFiles.h"
+#include "FakeView.h"
 #include "core/editor/Editor.h"
 #include "core/picture/PictureReaders.h"
-#include "FakeView.h"
-#include "../picture/PictureTestFiles.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 
@@ -117,7 +117,7 @@ enum class Outcome {
 
 struct LoadRow {
     const char* name;
-    const char* fileName;                        // nullptr: the dialog is cancelled
+    const char* fileName;                             // nullptr: the dialog is cancelled
     std::function<std::vector<std::uint8_t>()> bytes; // nullptr: no file is written
     Outcome outcome;
     std::string message; // "" when nothing fails; a trailing "#" takes the path
@@ -180,20 +180,23 @@ TEST_P(BackgroundLoadTest, FollowsTheStateTable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BackgroundLoadTest,
-    testing::Values(
-        LoadRow{"completes", "photo.JPG", testJpeg, Outcome::completes, ""},
-        LoadRow{"cancelled", nullptr, nullptr, Outcome::changesNothing, ""},
-        LoadRow{"unknown_extension", "plan.png", testJpeg, Outcome::changesNothing,
-                "Unknown picture file extension (.png)"},
-        LoadRow{"cannot_open", "photo.jpg", nullptr, Outcome::changesNothing, "Cannot open file #"},
-        LoadRow{"bad_jpeg_header", "photo.jpg", [] { return std::vector<std::uint8_t>{'B', 'M', 0, 0}; },
-                Outcome::changesNothing, jpegError(JERR_NO_SOI)},
-        LoadRow{"jpeg_named_bmp", "photo.bmp", testJpeg, Outcome::changesNothing, "Bitmap image is not valid"},
-        LoadRow{"bad_jpeg_pixels", "photo.jpg", jpegWithBadPixels, Outcome::failsWhilePainting,
-                jpegError(JERR_NO_QUANT_TABLE)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, BackgroundLoadTest,
+                         testing::Values(LoadRow{"completes", "photo.JPG", testJpeg, Outcome::completes, ""},
+                                         LoadRow{"cancelled", nullptr, nullptr, Outcome::changesNothing, ""},
+                                         LoadRow{"unknown_extension", "plan.png", testJpeg, Outcome::changesNothing,
+                                                 "Unknown picture file extension (.png)"},
+                                         LoadRow{"cannot_open", "photo.jpg", nullptr, Outcome::changesNothing,
+                                                 "Cannot open file #"},
+                                         LoadRow{"bad_jpeg_header", "photo.jpg",
+                                                 [] {
+                                                     return std::vector<std::uint8_t>{'B', 'M', 0, 0};
+                                                 },
+                                                 Outcome::changesNothing, jpegError(JERR_NO_SOI)},
+                                         LoadRow{"jpeg_named_bmp", "photo.bmp", testJpeg, Outcome::changesNothing,
+                                                 "Bitmap image is not valid"},
+                                         LoadRow{"bad_jpeg_pixels", "photo.jpg", jpegWithBadPixels,
+                                                 Outcome::failsWhilePainting, jpegError(JERR_NO_QUANT_TABLE)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BackgroundTest, LoadShowsTheDecodedPictureWithANewCanvas)
 {
@@ -302,6 +305,9 @@ TEST(BackgroundTest, RestoreBeforeAnyPictureGivesAnEmptyRaster)
     EXPECT_EQ(f.editor.Image1.height(), 16);
 }
 
+// A picture is painted once onto a white raster of its size; later restores
+// write back what marks changed and paint nothing, until another picture is
+// held.
 TEST(BackgroundTest, RestorePaintsOnceOntoAWhiteRasterOfThePicturesSize)
 {
     BackgroundFixture f;
@@ -312,7 +318,15 @@ TEST(BackgroundTest, RestorePaintsOnceOntoAWhiteRasterOfThePicturesSize)
     EXPECT_EQ(fake->paintings, 1);
     EXPECT_EQ(pixelsOf(*f.editor.Image1.raster()), std::vector<Pixel>(24, 0xFF00FF00));
     f.editor.SpeedButton2Click();
-    EXPECT_EQ(fake->paintings, 2);
+    EXPECT_EQ(fake->paintings, 1);
+    EXPECT_EQ(pixelsOf(*f.editor.Image1.raster()), std::vector<Pixel>(24, 0xFF00FF00));
+
+    auto next = std::make_unique<FakePicture>(6, 4, 0xFF0000FF);
+    FakePicture* nextFake = next.get();
+    f.editor.SourcePicture.assign(std::move(next));
+    f.editor.SpeedButton2Click();
+    EXPECT_EQ(nextFake->paintings, 1);
+    EXPECT_EQ(pixelsOf(*f.editor.Image1.raster()), std::vector<Pixel>(24, 0xFF0000FF));
 }
 
 TEST(BackgroundTest, RestoreThatFailsToPaintLeavesImage1)

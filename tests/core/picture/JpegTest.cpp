@@ -1,8 +1,8 @@
+#include "PictureTestFiles.h"
+#include "PngReference.h"
 #include "core/Raster.h"
 #include "core/picture/JpegPicture.h"
 #include "core/picture/PictureReaders.h"
-#include "PictureTestFiles.h"
-#include "PngReference.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  JERR_BAD_PRECISION}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(JpegTest, SizeComesFromTheHeaderAndPixelsFromTheFirstPainting)
+TEST(JpegTest, SizeComesFromTheHeaderAndPixelsFromEachPainting)
 {
     JpegPicture picture(fileBytes(testDataPath("jpeg/testorig.jpg")));
     EXPECT_EQ(picture.width(), 227);
@@ -253,33 +253,29 @@ TEST(JpegTest, SizeComesFromTheHeaderAndPixelsFromTheFirstPainting)
 
     const std::vector<Pixel> first = rasterPixels(*paintOnce(picture));
     EXPECT_TRUE(picture.decoded());
-    // The file is given up after decoding, so this painting can only come from
-    // the kept pixels.
     EXPECT_TRUE(rasterPixels(*paintOnce(picture)) == first);
 }
 
-// The first painting copies rows to the target while decoding, later ones
-// copy the kept pixels: on a target of any size the two agree, and only the
-// common part of picture and target is painted.
-TEST(JpegTest, FirstPaintingEqualsLaterOnesOnTargetsOfAnySize)
+// A painting onto a target of the picture's size decodes straight onto it;
+// onto one of another size, it decodes aside and copies: on a target of any
+// size the two agree, and only the common part of picture and target is
+// painted.
+TEST(JpegTest, PaintingsAgreeOnTargetsOfAnySize)
 {
     const std::vector<std::uint8_t> file = fileBytes(testDataPath("jpeg/testorig.jpg"));
+    JpegPicture picture(file);
+    Raster whole(227, 149);
+    picture.paint(whole);
     const struct {
         std::int32_t width, height;
-    } targets[] = {{227, 149}, {100, 50}, {300, 200}, {300, 20}, {1, 1}};
+    } targets[] = {{100, 50}, {300, 200}, {300, 20}, {1, 1}};
     for (const auto& size : targets) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-        JpegPicture picture(file);
-        Raster first(size.width, size.height);
-        picture.paint(first);
-        ASSERT_TRUE(picture.decoded());
-        Raster later(size.width, size.height);
-        picture.paint(later);
-        EXPECT_TRUE(rasterPixels(first) == rasterPixels(later));
-        EXPECT_EQ(first.pixel(0, 0), picture.pixels()[0]);
-        if (size.width > 227) {
-            EXPECT_EQ(first.pixel(size.width - 1, 0), kWhitePixel);
-        }
+        Raster target(size.width, size.height);
+        picture.paint(target);
+        for (std::int32_t y = 0; y < size.height; ++y)
+            for (std::int32_t x = 0; x < size.width; ++x)
+                ASSERT_EQ(target.pixel(x, y), x < 227 && y < 149 ? whole.pixel(x, y) : kWhitePixel) << x << ", " << y;
     }
 }
 
@@ -313,8 +309,8 @@ TEST(JpegTest, FileCutShortInItsPixelsPaintsTheRowsItHolds)
 }
 
 // Writes a width x height JPEG of samples with components channels each.
-std::vector<std::uint8_t> compressJpeg(std::int32_t width, std::int32_t height, J_COLOR_SPACE inSpace,
-                                       int components, J_COLOR_SPACE fileSpace, bool adobeMarker,
+std::vector<std::uint8_t> compressJpeg(std::int32_t width, std::int32_t height, J_COLOR_SPACE inSpace, int components,
+                                       J_COLOR_SPACE fileSpace, bool adobeMarker,
                                        const std::vector<std::uint8_t>& samples)
 {
     jpeg_compress_struct cinfo{};
@@ -334,7 +330,8 @@ std::vector<std::uint8_t> compressJpeg(std::int32_t width, std::int32_t height, 
     cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + std::size_t(cinfo.next_scanline) * std::size_t(width) * components);
+        JSAMPROW row
+            = const_cast<JSAMPROW>(samples.data() + std::size_t(cinfo.next_scanline) * std::size_t(width) * components);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -349,10 +346,10 @@ std::vector<std::uint8_t> compressJpeg(std::int32_t width, std::int32_t height, 
 std::vector<std::uint8_t> cmykPatches(J_COLOR_SPACE fileSpace, bool adobeMarker)
 {
     const std::uint8_t inks[4][4] = {
-        {0, 255, 255, 0},   // red
-        {255, 0, 255, 0},   // green
-        {0, 0, 0, 0},       // white
-        {0, 0, 0, 128},     // grey
+        {0, 255, 255, 0}, // red
+        {255, 0, 255, 0}, // green
+        {0, 0, 0, 0},     // white
+        {0, 0, 0, 128},   // grey
     };
     std::vector<std::uint8_t> samples;
     for (int y = 0; y < 8; ++y)
@@ -400,7 +397,8 @@ TEST(JpegTest, GreyFileComesOutGrey)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
             samples.push_back(x < 8 ? 0x20 : 0xC0);
-    const std::unique_ptr<Raster> raster = paintOnce(*readJpeg(compressJpeg(16, 8, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, false, samples)));
+    const std::unique_ptr<Raster> raster
+        = paintOnce(*readJpeg(compressJpeg(16, 8, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, false, samples)));
     EXPECT_EQ(raster->pixel(3, 3), 0xFF202020u);
     EXPECT_EQ(raster->pixel(12, 3), 0xFFC0C0C0u);
 }
