@@ -1,0 +1,106 @@
+#include "store/WordSpace.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+std::size_t WordSpace::sizeIndex(std::size_t words) noexcept
+{
+    std::size_t index = 0;
+    while (kSizes[index] < words)
+        ++index;
+    return index;
+}
+
+WordSpace::Address WordSpace::allocate(std::size_t words)
+{
+    if (words <= kSizes.back())
+        return allocateOfSize(sizeIndex(words));
+    return allocateRun(words);
+}
+
+WordSpace::Address WordSpace::allocateOfSize(std::size_t index)
+{
+    SizeState& state = sizes_[index];
+    const std::uint32_t size = kSizes[index];
+    if (state.freed != kNone) {
+        const Address start = state.freed;
+        state.freed = *words(start);
+        return start;
+    }
+    if (state.left < size) {
+        const std::size_t number = unusedBlockNumbers(1);
+        blocks_[number] = {newBlocks(1, number), size, static_cast<std::uint32_t>(number)};
+        state.next = (static_cast<Address>(number) << kBlockShift) + kHeaderWords;
+        state.left = kBlockWords - kHeaderWords;
+    }
+    const Address start = state.next;
+    state.next += size;
+    state.left -= size;
+    return start;
+}
+
+WordSpace::Address WordSpace::allocateRun(std::size_t words)
+{
+    if (words > kMaxBlocks * kBlockWords - kHeaderWords)
+        throw std::bad_alloc();
+    const std::size_t count = (words + kHeaderWords + kBlockWords - 1) / kBlockWords;
+    const std::size_t number = unusedBlockNumbers(count);
+    std::uint32_t* memory = newBlocks(count, number);
+    const auto allocationWords = static_cast<std::uint32_t>(count * kBlockWords - kHeaderWords);
+    for (std::size_t i = 0; i < count; ++i)
+        blocks_[number + i] = {memory + i * kBlockWords, allocationWords, static_cast<std::uint32_t>(number)};
+    return (static_cast<Address>(number) << kBlockShift) + kHeaderWords;
+}
+
+std::size_t WordSpace::unusedBlockNumbers(std::size_t count)
+{
+    while (firstUnused_ < blocks_.size() && blocks_[firstUnused_].words != nullptr)
+        ++firstUnused_;
+    std::size_t first = firstUnused_;
+    for (std::size_t n = first; n < blocks_.size() && n - first < count; ++n)
+        if (blocks_[n].words != nullptr)
+            first = n + 1;
+    if (first + count > kMaxBlocks)
+        throw std::bad_alloc();
+    if (first + count > blocks_.size())
+        blocks_.resize(first + count);
+    return first;
+}
+
+std::uint32_t* WordSpace::newBlocks(std::size_t count, std::size_t number) const
+{
+    void* memory = ::operator new(count * kBlockBytes, std::align_val_t{kBlockBytes});
+    new (memory) BlockHeader{this, static_cast<std::uint32_t>(number), 0};
+    return static_cast<std::uint32_t*>(memory);
+}
+
+void WordSpace::release(Address start) noexcept
+{
+    const Block& block = blocks_[start >> kBlockShift];
+    if (!isRun(block)) {
+        SizeState& state = sizes_[sizeIndex(block.allocationWords)];
+        *words(start) = state.freed;
+        state.freed = start;
+        return;
+    }
+    const std::size_t first = block.firstBlock;
+    const std::size_t count = (block.allocationWords + kHeaderWords) / kBlockWords;
+    ::operator delete(blocks_[first].words, std::align_val_t{kBlockBytes});
+    std::fill_n(blocks_.begin() + static_cast<std::ptrdiff_t>(first), count, Block{});
+    firstUnused_ = std::min(firstUnused_, first);
+}
+
+void WordSpace::releaseAll() noexcept
+{
+    for (std::size_t number = 0; number < blocks_.size(); ++number) {
+        const Block& block = blocks_[number];
+        if (block.words != nullptr && block.firstBlock == number)
+            ::operator delete(block.words, std::align_val_t{kBlockBytes});
+    }
+    blocks_.clear();
+    firstUnused_ = 0;
+    sizes_ = {};
+}
+
+} // namespace quorvel
