@@ -13,6 +13,7 @@ namespace quorvel {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::ptrdiff_t kPassedStep = 1024 * 1024;
 
 // ---- Writing -----------------------------------------------------------------
 
@@ -118,15 +119,23 @@ private:
 
 } // namespace
 
-void parsePolygonText(std::string_view text, PolygonTree& tree)
+void parsePolygonText(std::string_view text, PolygonTree& tree) { parsePolygonText(text, tree, {}); }
+
+void parsePolygonText(std::string_view text, PolygonTree& tree, const std::function<void(std::size_t)>& passed)
 {
     PolygonTree::BulkUpdate bulk(tree);
     tree.clear();
     TreeBuilder builder(tree);
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    const char* told = begin;
     // A NUL ends the text, also at the start of a line.
     while (p != end && *p != '\0') {
+        if (passed && p - told >= kPassedStep) {
+            passed(static_cast<std::size_t>(p - begin));
+            told = p;
+        }
         const char* const start = p;
         while (p != end && *p != '\r' && *p != '\n' && *p != '\0')
             ++p;

@@ -5,13 +5,17 @@
 #include "core/file/OutOfMemory.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace quorvel {
 
@@ -30,24 +34,23 @@ OpenFile openForReading(const std::string& path)
     return open;
 }
 
-// Reads fd into bytes from the start until the file ends or bytes is full.
-// Leaves bytes at the count read; false with errno set when a read fails.
-bool readInto(int fd, std::vector<std::uint8_t>& bytes)
+// Reads fd from the start into data until the file ends or size bytes are in:
+// the count read, or nothing, with errno set, when a read fails.
+std::optional<std::size_t> readInto(int fd, char* data, std::size_t size)
 {
     std::size_t used = 0;
-    while (used < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    while (used < size) {
+        const ssize_t got = ::read(fd, data + used, size - used);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return std::nullopt;
         }
         if (got == 0)
             break;
         used += static_cast<std::size_t>(got);
     }
-    bytes.resize(used);
-    return true;
+    return used;
 }
 
 // readInto on a buffer of size bytes, where a buffer that cannot be had is
@@ -56,25 +59,93 @@ bool readWhole(const std::string& path, int fd, std::vector<std::uint8_t>& bytes
 {
     try {
         bytes.resize(size);
-        return readInto(fd, bytes);
     } catch (const std::bad_alloc&) {
         throw notEnoughMemoryToRead(path);
     } catch (const std::length_error&) {
         throw notEnoughMemoryToRead(path);
     }
+    const std::optional<std::size_t> got = readInto(fd, reinterpret_cast<char*>(bytes.data()), size);
+    if (!got)
+        return false;
+    bytes.resize(*got);
+    return true;
+}
+
+OpenFile openRegularFile(const std::string& path)
+{
+    OpenFile open = openForReading(path);
+    if (!S_ISREG(open.info.st_mode))
+        throw cannotOpenFile(path);
+    return open;
 }
 
 } // namespace
 
 std::vector<std::uint8_t> readPlainFile(const std::string& path)
 {
-    const OpenFile open = openForReading(path);
-    if (!S_ISREG(open.info.st_mode))
-        throw cannotOpenFile(path);
+    const OpenFile open = openRegularFile(path);
     std::vector<std::uint8_t> bytes;
     if (!readWhole(path, open.file.get(), bytes, static_cast<std::size_t>(open.info.st_size)))
         throw Failure("Stream read error");
     return bytes;
+}
+
+OnePassBytes readPlainFileForOnePass(const std::string& path)
+{
+    const OpenFile open = openRegularFile(path);
+    std::optional<OnePassBytes> bytes;
+    try {
+        bytes.emplace(static_cast<std::size_t>(open.info.st_size));
+    } catch (const std::bad_alloc&) {
+        throw notEnoughMemoryToRead(path);
+    }
+    const std::optional<std::size_t> got = readInto(open.file.get(), bytes->data(), bytes->view().size());
+    if (!got)
+        throw Failure("Stream read error");
+    bytes->shrink(*got);
+    return std::move(*bytes);
+}
+
+namespace {
+
+std::size_t pageSize() noexcept { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+
+} // namespace
+
+OnePassBytes::OnePassBytes(std::size_t size) : size_(size)
+{
+    if (size == 0)
+        return;
+    const std::size_t page = pageSize();
+    if (size > SIZE_MAX - page)
+        throw std::bad_alloc();
+    mapped_ = (size + page - 1) / page * page;
+    void* memory = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    bytes_ = static_cast<char*>(memory);
+}
+
+OnePassBytes::OnePassBytes(OnePassBytes&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)), released_(std::exchange(other.released_, 0))
+{
+}
+
+OnePassBytes::~OnePassBytes()
+{
+    if (mapped_ > released_)
+        ::munmap(bytes_ + released_, mapped_ - released_);
+}
+
+void OnePassBytes::releaseBefore(std::size_t end) noexcept
+{
+    const std::size_t page = pageSize();
+    const std::size_t wholePages = std::min(end, size_) / page * page;
+    if (wholePages <= released_)
+        return;
+    ::munmap(bytes_ + released_, wholePages - released_);
+    released_ = wholePages;
 }
 
 } // namespace quorvel

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -14,5 +17,39 @@ namespace quorvel {
 // memory to read file <path>" when the bytes do not fit, and with "Stream read
 // error" when a read fails.
 std::vector<std::uint8_t> readPlainFile(const std::string& path);
+
+// A file's bytes for a reader that goes through them once, from the front:
+// the memory of those it has passed can go back to the system before it is
+// done, so that a large file and what is made of it need not both be whole in
+// memory. The bytes are mapped from the system directly rather than taken from
+// the heap, whose allocator, once given back a block this large, would keep
+// later large blocks on the heap instead of returning them when freed.
+class OnePassBytes {
+public:
+    // Fails with std::bad_alloc when size bytes cannot be had.
+    explicit OnePassBytes(std::size_t size);
+    ~OnePassBytes();
+    OnePassBytes(OnePassBytes&& other) noexcept;
+    OnePassBytes& operator=(OnePassBytes&&) = delete;
+    OnePassBytes(const OnePassBytes&) = delete;
+    OnePassBytes& operator=(const OnePassBytes&) = delete;
+
+    char* data() noexcept { return bytes_; }
+    std::string_view view() const noexcept { return {bytes_, size_}; }
+    // Keeps only the first size bytes.
+    void shrink(std::size_t size) noexcept { size_ = std::min(size, size_); }
+    // The pages wholly before byte end go back to the system: those bytes
+    // must not be read again.
+    void releaseBefore(std::size_t end) noexcept;
+
+private:
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;   // bytes mapped from bytes_ on
+    std::size_t released_ = 0; // bytes at the start no longer mapped
+};
+
+// The bytes and failures of readPlainFile, as OnePassBytes.
+OnePassBytes readPlainFileForOnePass(const std::string& path);
 
 } // namespace quorvel
