@@ -3,6 +3,7 @@
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
 #include "core/file/OutOfMemory.h"
+#include "core/platform/HugePages.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -106,17 +107,11 @@ OnePassBytes readPlainFileForOnePass(const std::string& path)
     return std::move(*bytes);
 }
 
-namespace {
-
-std::size_t pageSize() noexcept { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
-
-} // namespace
-
 OnePassBytes::OnePassBytes(std::size_t size) : size_(size)
 {
     if (size == 0)
         return;
-    const std::size_t page = pageSize();
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     if (size > SIZE_MAX - page)
         throw std::bad_alloc();
     mapped_ = (size + page - 1) / page * page;
@@ -124,6 +119,9 @@ OnePassBytes::OnePassBytes(std::size_t size) : size_(size)
     if (memory == MAP_FAILED)
         throw std::bad_alloc();
     bytes_ = static_cast<char*>(memory);
+    // Read into huge pages, a file of tens of megabytes costs a few dozen
+    // page faults instead of thousands.
+    adviseHugePages(bytes_, mapped_);
 }
 
 OnePassBytes::OnePassBytes(OnePassBytes&& other) noexcept
@@ -140,12 +138,14 @@ OnePassBytes::~OnePassBytes()
 
 void OnePassBytes::releaseBefore(std::size_t end) noexcept
 {
-    const std::size_t page = pageSize();
-    const std::size_t wholePages = std::min(end, size_) / page * page;
-    if (wholePages <= released_)
+    // Up to a huge page's boundary: giving back part of one would split it.
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto base = reinterpret_cast<std::uintptr_t>(bytes_);
+    const std::uintptr_t boundary = (base + std::min(end, size_)) & ~(kHugePage - 1);
+    if (boundary <= base + released_)
         return;
-    ::munmap(bytes_ + released_, wholePages - released_);
-    released_ = wholePages;
+    ::munmap(bytes_ + released_, boundary - base - released_);
+    released_ = boundary - base;
 }
 
 } // namespace quorvel

@@ -38,8 +38,8 @@ public:
     std::string_view view() const noexcept { return {bytes_, size_}; }
     // Keeps only the first size bytes.
     void shrink(std::size_t size) noexcept { size_ = std::min(size, size_); }
-    // The pages wholly before byte end go back to the system: those bytes
-    // must not be read again.
+    // The memory before byte end goes back to the system, up to the last
+    // boundary of a 2 MiB page before it: those bytes must not be read again.
     void releaseBefore(std::size_t end) noexcept;
 
 private:
