@@ -1,8 +1,50 @@
 #include "store/WordSpace.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace quorvel {
+
+// Blocks that spaces let go of (a tree cleared or destroyed), kept for the
+// next blocks the spaces of the process take, as a heap keeps freed memory: a
+// tree built again then takes memory the process already has instead of
+// paying a page fault for each new page. Beyond kKept they go back to the
+// system. Never destroyed, as a tree may outlive it otherwise.
+class SpareBlocks {
+public:
+    static constexpr std::size_t kKept = 64;
+
+    explicit SpareBlocks(std::align_val_t alignment) : alignment_(alignment) {}
+
+    void* take() noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        return count_ == 0 ? nullptr : blocks_[--count_];
+    }
+    void give(void* block) noexcept
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            if (count_ < kKept) {
+                blocks_[count_++] = block;
+                return;
+            }
+        }
+        ::operator delete(block, alignment_);
+    }
+
+private:
+    std::align_val_t alignment_;
+    std::mutex mutex_;
+    std::array<void*, kKept> blocks_{};
+    std::size_t count_ = 0;
+};
+
+SpareBlocks& WordSpace::spareBlocks()
+{
+    static SpareBlocks* const spare = new SpareBlocks(std::align_val_t{kBlockBytes});
+    return *spare;
+}
 
 std::size_t WordSpace::sizeIndex(std::size_t words) noexcept
 {
@@ -70,7 +112,9 @@ std::size_t WordSpace::unusedBlockNumbers(std::size_t count)
 
 std::uint32_t* WordSpace::newBlocks(std::size_t count, std::size_t number) const
 {
-    void* memory = ::operator new(count * kBlockBytes, std::align_val_t{kBlockBytes});
+    void* memory = count == 1 ? spareBlocks().take() : nullptr;
+    if (memory == nullptr)
+        memory = ::operator new(count * kBlockBytes, std::align_val_t{kBlockBytes});
     new (memory) BlockHeader{this, static_cast<std::uint32_t>(number), 0};
     return static_cast<std::uint32_t*>(memory);
 }
@@ -95,8 +139,12 @@ void WordSpace::releaseAll() noexcept
 {
     for (std::size_t number = 0; number < blocks_.size(); ++number) {
         const Block& block = blocks_[number];
-        if (block.words != nullptr && block.firstBlock == number)
+        if (block.words == nullptr || block.firstBlock != number)
+            continue;
+        if (isRun(block))
             ::operator delete(block.words, std::align_val_t{kBlockBytes});
+        else
+            spareBlocks().give(block.words);
     }
     blocks_.clear();
     firstUnused_ = 0;

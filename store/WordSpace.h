@@ -8,6 +8,8 @@
 
 namespace quorvel {
 
+class SpareBlocks;
+
 // The memory the polygon tree keeps its nodes, child lists and longer labels
 // in: 32-bit words, named by 32-bit addresses instead of 8-byte pointers, so
 // that a node and its entry in its parent's list take 20 bytes instead of 56.
@@ -29,7 +31,8 @@ namespace quorvel {
 // and is returned to the system when released.
 //
 // Memory is touched only as allocations are used, so a block's unused end
-// costs address space only. 2^32 words make 16 GiB: when they are taken, or
+// costs address space only. Blocks let go of are kept for a while for the
+// next ones taken (SpareBlocks in WordSpace.cpp). 2^32 words make 16 GiB: when they are taken, or
 // memory runs out, allocate throws std::bad_alloc.
 class WordSpace {
 public:
@@ -133,6 +136,7 @@ private:
     // Memory for count blocks from number on, the first one's header written.
     std::uint32_t* newBlocks(std::size_t count, std::size_t number) const;
     static bool isRun(const Block& block) noexcept { return block.allocationWords > kSizes.back(); }
+    static SpareBlocks& spareBlocks();
 
     std::vector<Block> blocks_;
     std::size_t firstUnused_ = 0; // every block number below it is in use
