@@ -31,35 +31,13 @@ void writePolygonText(const PolygonTree& tree, const std::function<void(std::str
 {
     std::string buffer;
     buffer.reserve(kChunkBytes + 256);
-    for (int t = 0; t < tree.topLevelCount(); ++t) {
-        // Pre-order without recursion: a node's first child comes next, else
-        // the next sibling of the node or of its nearest ancestor that has one.
-        const TreeNode* node = tree.topLevel(t);
-        std::size_t depth = 0;
-        for (;;) {
-            appendLine(buffer, depth, node->label());
-            if (buffer.size() >= kChunkBytes) {
-                sink(buffer);
-                buffer.clear();
-            }
-            if (node->childCount() > 0) {
-                node = node->child(0);
-                ++depth;
-                continue;
-            }
-            while (depth > 0) {
-                const TreeNode* parent = node->parent();
-                if (node->row() + 1 < parent->childCount()) {
-                    node = parent->child(node->row() + 1);
-                    break;
-                }
-                node = parent;
-                --depth;
-            }
-            if (depth == 0)
-                break; // back at the top-level node: its subtree is written
+    tree.visitInPreorder([&buffer, &sink](const TreeNode& node, std::size_t depth) {
+        appendLine(buffer, depth, node.label());
+        if (buffer.size() >= kChunkBytes) {
+            sink(buffer);
+            buffer.clear();
         }
-    }
+    });
     if (!buffer.empty())
         sink(buffer);
 }

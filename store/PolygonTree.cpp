@@ -3,6 +3,7 @@
 #include "store/Failure.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -17,7 +18,7 @@ int TreeNode::depth() const noexcept
     return depth;
 }
 
-void PolygonTree::makeRoomForChild(TreeNode* parent)
+PolygonTree::Address PolygonTree::listWithRoom(TreeNode* parent)
 {
     Address& listAddress = listOf(parent);
     if (listAddress == WordSpace::kNone) {
@@ -25,11 +26,11 @@ void PolygonTree::makeRoomForChild(TreeNode* parent)
         list(created)[TreeNode::kListOwner] = parent != nullptr ? WordSpace::addressOf(parent) : WordSpace::kNone;
         list(created)[TreeNode::kListCount] = 0;
         listAddress = created;
-        return;
+        return created;
     }
     const std::uint32_t count = list(listAddress)[TreeNode::kListCount];
     if (TreeNode::kListEntries + count < space_.capacity(listAddress))
-        return;
+        return listAddress;
     if (count >= kMaxChildren)
         throw Failure("Unable to insert an item");
     // A quarter more and one entry at least: the next size up, and a growth
@@ -41,6 +42,7 @@ void PolygonTree::makeRoomForChild(TreeNode* parent)
         node(list(grown)[TreeNode::kListEntries + i])->entry_ = grown + TreeNode::kListEntries + i;
     space_.release(listAddress);
     listAddress = grown;
+    return grown;
 }
 
 PolygonTree::Address PolygonTree::newNode(std::string_view label)
@@ -59,6 +61,11 @@ PolygonTree::Address PolygonTree::newNode(std::string_view label)
 // Built whole before the old label goes: text may be the node's own bytes.
 void PolygonTree::assignLabel(TreeNode& node, std::string_view text)
 {
+    if (!node.boxed() && text.size() <= TreeNode::kInlineLabel) {
+        std::memmove(node.label_, text.data(), text.size());
+        node.label_[TreeNode::kLengthByte] = static_cast<unsigned char>(text.size());
+        return;
+    }
     if (node.boxed() && text.size() > TreeNode::kInlineLabel) {
         Label& box = *space_.at<Label>(node.boxAddress());
         const bool wasOnHeap = box.size() > Label::kInlineCapacity;
@@ -104,10 +111,11 @@ void PolygonTree::releaseLabel(TreeNode& node) noexcept
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
 {
     Address created = WordSpace::kNone;
+    Address listAddress = WordSpace::kNone;
     try {
         created = newNode(label);
         try {
-            makeRoomForChild(parent);
+            listAddress = listWithRoom(parent);
         } catch (...) {
             discardNode(created);
             throw;
@@ -117,21 +125,20 @@ TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
     } catch (const std::length_error&) {
         throw Failure("Unable to insert an item");
     }
-    const Address listAddress = listOf(parent);
-    std::uint32_t& count = list(listAddress)[TreeNode::kListCount];
-    const int row = static_cast<int>(count);
+    std::uint32_t* entries = list(listAddress);
+    TreeNode* appended = node(created);
+    const std::uint32_t row = entries[TreeNode::kListCount];
     if (notifying())
         for (TreeObserver* o : observers_)
-            o->aboutToInsert(parent, row);
-    const Address entry = listAddress + TreeNode::kListEntries + count;
-    *space_.words(entry) = created;
-    node(created)->entry_ = entry;
-    ++count;
+            o->aboutToInsert(parent, static_cast<int>(row));
+    entries[TreeNode::kListEntries + row] = created;
+    appended->entry_ = listAddress + TreeNode::kListEntries + row;
+    entries[TreeNode::kListCount] = row + 1;
     ++nodeCount_;
     if (notifying())
         for (TreeObserver* o : observers_)
-            o->inserted(parent, row);
-    return node(created);
+            o->inserted(parent, static_cast<int>(row));
+    return appended;
 }
 
 TreeNode* PolygonTree::firstTopLevel() const

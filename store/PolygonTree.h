@@ -149,6 +149,12 @@ public:
     // The i-th child of node; fails with "List index out of bounds (i)".
     static TreeNode* childAt(const TreeNode* node, int i);
 
+    // Calls visit(node, depth) for every node in pre-order: a node, then the
+    // subtrees of its children in order; depth 0 for a top-level node. Reads
+    // the child lists directly, keeping a place in each list on the way down
+    // (on the heap, so any depth is fine). visit must not change the tree.
+    template <typename Visit> void visitInPreorder(Visit&& visit) const;
+
     void setLabel(TreeNode* node, std::string_view label);
     // Deletes node together with all its descendants.
     void remove(TreeNode* node);
@@ -178,7 +184,9 @@ private:
     std::uint32_t* list(Address address) const noexcept { return space_.words(address); }
     // The address of the child list of parent, or of the top-level list.
     Address& listOf(TreeNode* parent) noexcept { return parent != nullptr ? parent->children_ : topLevel_; }
-    void makeRoomForChild(TreeNode* parent);
+    // The address of parent's child list (of the top-level list for nullptr),
+    // made or moved to have room for one more entry.
+    Address listWithRoom(TreeNode* parent);
     Address newNode(std::string_view label);
     void assignLabel(TreeNode& node, std::string_view text);
     void releaseLabel(TreeNode& node) noexcept;
@@ -200,5 +208,27 @@ private:
     std::vector<TreeObserver*> observers_;
     int bulkDepth_ = 0;
 };
+
+template <typename Visit> void PolygonTree::visitInPreorder(Visit&& visit) const
+{
+    struct Place {
+        const std::uint32_t* list;
+        std::uint32_t next;
+    };
+    std::vector<Place> path;
+    if (!empty())
+        path.push_back({list(topLevel_), 0});
+    while (!path.empty()) {
+        Place& place = path.back();
+        if (place.next == place.list[TreeNode::kListCount]) {
+            path.pop_back();
+            continue;
+        }
+        const TreeNode& current = *node(place.list[TreeNode::kListEntries + place.next++]);
+        visit(current, path.size() - 1);
+        if (current.children_ != WordSpace::kNone)
+            path.push_back({list(current.children_), 0});
+    }
+}
 
 } // namespace quorvel

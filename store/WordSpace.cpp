@@ -1,6 +1,7 @@
 #include "store/WordSpace.h"
 
 #include <algorithm>
+#include <bit>
 #include <mutex>
 
 namespace quorvel {
@@ -54,6 +55,13 @@ std::size_t WordSpace::sizeIndex(std::size_t words) noexcept
     return index;
 }
 
+WordSpace::Block WordSpace::slabBlock(std::uint32_t* words, std::uint32_t size, std::size_t number) noexcept
+{
+    const bool byThree = size % 3 == 0;
+    const auto indexShift = static_cast<std::uint8_t>(std::countr_zero(size));
+    return {words, size, static_cast<std::uint32_t>(number), indexShift, byThree};
+}
+
 WordSpace::Address WordSpace::allocate(std::size_t words)
 {
     if (words <= kSizes.back())
@@ -72,7 +80,7 @@ WordSpace::Address WordSpace::allocateOfSize(std::size_t index)
     }
     if (state.left < size) {
         const std::size_t number = unusedBlockNumbers(1);
-        blocks_[number] = {newBlocks(1, number), size, static_cast<std::uint32_t>(number)};
+        blocks_[number] = slabBlock(newBlocks(1, number), size, number);
         state.next = (static_cast<Address>(number) << kBlockShift) + kHeaderWords;
         state.left = kBlockWords - kHeaderWords;
     }
@@ -91,7 +99,7 @@ WordSpace::Address WordSpace::allocateRun(std::size_t words)
     std::uint32_t* memory = newBlocks(count, number);
     const auto allocationWords = static_cast<std::uint32_t>(count * kBlockWords - kHeaderWords);
     for (std::size_t i = 0; i < count; ++i)
-        blocks_[number + i] = {memory + i * kBlockWords, allocationWords, static_cast<std::uint32_t>(number)};
+        blocks_[number + i] = {memory + i * kBlockWords, allocationWords, static_cast<std::uint32_t>(number), 32, false};
     return (static_cast<Address>(number) << kBlockShift) + kHeaderWords;
 }
 

@@ -59,7 +59,12 @@ public:
     {
         const Block& block = blocks_[address >> kBlockShift];
         const Address first = (Address{block.firstBlock} << kBlockShift) + kHeaderWords;
-        return first + (address - first) / block.allocationWords * block.allocationWords;
+        // The index of the allocation, (address - first) / allocationWords,
+        // without a division: the sizes are 2^k or 3 * 2^k.
+        std::uint64_t index = std::uint64_t{address - first} >> block.indexShift;
+        if (block.byThree)
+            index /= 3;
+        return first + static_cast<Address>(index) * block.allocationWords;
     }
 
     std::uint32_t* words(Address address) const noexcept
@@ -115,11 +120,16 @@ private:
 
     // One entry per block number; words is null for a number not in use. A
     // run's blocks all name its first block and its one allocation's size.
+    // allocationWords is (byThree ? 3 : 1) << indexShift, or for a run, whose
+    // one allocation has index 0, indexShift is 32.
     struct Block {
         std::uint32_t* words = nullptr;
         std::uint32_t allocationWords = 0;
         std::uint32_t firstBlock = 0;
+        std::uint8_t indexShift = 0;
+        bool byThree = false;
     };
+    static Block slabBlock(std::uint32_t* words, std::uint32_t size, std::size_t number) noexcept;
     // Per size: freed allocations chained through their first word, and the
     // unused rest of the block last opened for that size.
     struct SizeState {
