@@ -107,21 +107,46 @@ OnePassBytes readPlainFileForOnePass(const std::string& path)
     return std::move(*bytes);
 }
 
+namespace {
+
+// The huge page size of core/platform/HugePages.h.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// count bytes of fresh memory at an address that is a multiple of alignment
+// (a power of two, at least a page); nullptr when they cannot be had.
+void* mapAligned(std::size_t count, std::size_t alignment) noexcept
+{
+    const std::size_t reserved = count + alignment;
+    void* memory = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t aligned = (start + alignment - 1) & ~(alignment - 1);
+    if (aligned > start)
+        ::munmap(memory, aligned - start);
+    if (start + reserved > aligned + count)
+        ::munmap(reinterpret_cast<void*>(aligned + count), start + reserved - aligned - count);
+    return reinterpret_cast<void*>(aligned);
+}
+
+} // namespace
+
 OnePassBytes::OnePassBytes(std::size_t size) : size_(size)
 {
     if (size == 0)
         return;
+    // From a huge page's worth on, whole huge pages: a file of tens of
+    // megabytes then costs a few dozen page faults instead of thousands.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (size > SIZE_MAX - page)
+    const std::size_t unit = size >= kHugePage ? kHugePage : page;
+    if (size > SIZE_MAX / 2)
         throw std::bad_alloc();
-    mapped_ = (size + page - 1) / page * page;
-    void* memory = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
+    mapped_ = (size + unit - 1) / unit * unit;
+    bytes_ = static_cast<char*>(mapAligned(mapped_, unit));
+    if (bytes_ == nullptr)
         throw std::bad_alloc();
-    bytes_ = static_cast<char*>(memory);
-    // Read into huge pages, a file of tens of megabytes costs a few dozen
-    // page faults instead of thousands.
-    adviseHugePages(bytes_, mapped_);
+    if (unit == kHugePage)
+        adviseHugePages(bytes_, mapped_);
 }
 
 OnePassBytes::OnePassBytes(OnePassBytes&& other) noexcept
@@ -138,14 +163,12 @@ OnePassBytes::~OnePassBytes()
 
 void OnePassBytes::releaseBefore(std::size_t end) noexcept
 {
-    // Up to a huge page's boundary: giving back part of one would split it.
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto base = reinterpret_cast<std::uintptr_t>(bytes_);
-    const std::uintptr_t boundary = (base + std::min(end, size_)) & ~(kHugePage - 1);
-    if (boundary <= base + released_)
+    // In whole huge pages: giving back a part of one would split it.
+    const std::size_t boundary = std::min(end, size_) / kHugePage * kHugePage;
+    if (boundary <= released_)
         return;
-    ::munmap(bytes_ + released_, boundary - base - released_);
-    released_ = boundary - base;
+    ::munmap(bytes_ + released_, boundary - released_);
+    released_ = boundary;
 }
 
 } // namespace quorvel
