@@ -46,7 +46,7 @@ public:
     // The parent node, or nullptr for a top-level node.
     TreeNode* parent() const noexcept
     {
-        const WordSpace& space = this->space();
+        const WordSpace::Reader space = this->space();
         const WordSpace::Address owner = space.words(space.allocationStart(entry_))[kListOwner];
         return owner == WordSpace::kNone ? nullptr : space.at<TreeNode>(owner);
     }
@@ -62,7 +62,7 @@ public:
     // Unchecked: 0 <= i < childCount().
     TreeNode* child(int i) const noexcept
     {
-        const WordSpace& space = this->space();
+        const WordSpace::Reader space = this->space();
         return space.at<TreeNode>(space.words(children_)[kListEntries + static_cast<std::size_t>(i)]);
     }
     // 0 for a top-level node.
@@ -79,7 +79,7 @@ private:
     static constexpr std::size_t kLengthByte = 7;
     static constexpr unsigned char kBoxed = 0xFF;
 
-    const WordSpace& space() const noexcept { return WordSpace::of(this); }
+    WordSpace::Reader space() const noexcept { return WordSpace::readerOf(this); }
     bool boxed() const noexcept { return label_[kLengthByte] == kBoxed; }
     WordSpace::Address boxAddress() const noexcept
     {

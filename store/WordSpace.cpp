@@ -105,16 +105,18 @@ WordSpace::Address WordSpace::allocateRun(std::size_t words)
 
 std::size_t WordSpace::unusedBlockNumbers(std::size_t count)
 {
-    while (firstUnused_ < blocks_.size() && blocks_[firstUnused_].words != nullptr)
+    if (!blocks_)
+        blocks_ = std::make_unique_for_overwrite<Block[]>(kMaxBlocks);
+    while (firstUnused_ < blockCount_ && blocks_[firstUnused_].words != nullptr)
         ++firstUnused_;
     std::size_t first = firstUnused_;
-    for (std::size_t n = first; n < blocks_.size() && n - first < count; ++n)
+    for (std::size_t n = first; n < blockCount_ && n - first < count; ++n)
         if (blocks_[n].words != nullptr)
             first = n + 1;
     if (first + count > kMaxBlocks)
         throw std::bad_alloc();
-    if (first + count > blocks_.size())
-        blocks_.resize(first + count);
+    for (; blockCount_ < first + count; ++blockCount_)
+        blocks_[blockCount_] = Block{};
     return first;
 }
 
@@ -123,7 +125,7 @@ std::uint32_t* WordSpace::newBlocks(std::size_t count, std::size_t number) const
     void* memory = count == 1 ? spareBlocks().take() : nullptr;
     if (memory == nullptr)
         memory = ::operator new(count * kBlockBytes, std::align_val_t{kBlockBytes});
-    new (memory) BlockHeader{this, static_cast<std::uint32_t>(number), 0};
+    new (memory) BlockHeader{blocks_.get(), static_cast<std::uint32_t>(number), 0};
     return static_cast<std::uint32_t*>(memory);
 }
 
@@ -139,13 +141,13 @@ void WordSpace::release(Address start) noexcept
     const std::size_t first = block.firstBlock;
     const std::size_t count = (block.allocationWords + kHeaderWords) / kBlockWords;
     ::operator delete(blocks_[first].words, std::align_val_t{kBlockBytes});
-    std::fill_n(blocks_.begin() + static_cast<std::ptrdiff_t>(first), count, Block{});
+    std::fill_n(blocks_.get() + first, count, Block{});
     firstUnused_ = std::min(firstUnused_, first);
 }
 
 void WordSpace::releaseAll() noexcept
 {
-    for (std::size_t number = 0; number < blocks_.size(); ++number) {
+    for (std::size_t number = 0; number < blockCount_; ++number) {
         const Block& block = blocks_[number];
         if (block.words == nullptr || block.firstBlock != number)
             continue;
@@ -154,7 +156,7 @@ void WordSpace::releaseAll() noexcept
         else
             spareBlocks().give(block.words);
     }
-    blocks_.clear();
+    blockCount_ = 0;
     firstUnused_ = 0;
     sizes_ = {};
 }

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
-#include <vector>
 
 namespace quorvel {
 
@@ -35,10 +35,48 @@ class SpareBlocks;
 // next ones taken (SpareBlocks in WordSpace.cpp). 2^32 words make 16 GiB: when they are taken, or
 // memory runs out, allocate throws std::bad_alloc.
 class WordSpace {
+private:
+    struct Block;
+
 public:
     using Address = std::uint32_t;
     // No allocation starts at address 0 (a header word): it stands for none.
     static constexpr Address kNone = 0;
+
+    // What reading a space takes: its table of blocks. Found from any object
+    // placed in the space through its block's header (readerOf), so that the
+    // objects need not point at their space.
+    class Reader {
+    public:
+        // The words the allocation at start holds.
+        std::size_t capacity(Address start) const noexcept { return blocks_[start >> kBlockShift].allocationWords; }
+        // The start of the allocation the word at address lies in.
+        Address allocationStart(Address address) const noexcept
+        {
+            const Block& block = blocks_[address >> kBlockShift];
+            const Address first = (Address{block.firstBlock} << kBlockShift) + kHeaderWords;
+            // The index of the allocation, (address - first) / allocationWords,
+            // without a division: the sizes are 2^k or 3 * 2^k.
+            std::uint64_t index = std::uint64_t{address - first} >> block.indexShift;
+            if (block.byThree)
+                index /= 3;
+            return first + static_cast<Address>(index) * block.allocationWords;
+        }
+        std::uint32_t* words(Address address) const noexcept
+        {
+            return blocks_[address >> kBlockShift].words + (address & kOffsetMask);
+        }
+        // An object of type T placed at address.
+        template <typename T> T* at(Address address) const noexcept
+        {
+            return std::launder(reinterpret_cast<T*>(words(address)));
+        }
+
+    private:
+        friend class WordSpace;
+        explicit Reader(const Block* blocks) noexcept : blocks_(blocks) {}
+        const Block* blocks_;
+    };
 
     WordSpace() = default;
     ~WordSpace() { releaseAll(); }
@@ -52,32 +90,12 @@ public:
     // Releases every allocation at once.
     void releaseAll() noexcept;
 
-    // The words the allocation at start holds.
-    std::size_t capacity(Address start) const noexcept { return blocks_[start >> kBlockShift].allocationWords; }
-    // The start of the allocation the word at address lies in.
-    Address allocationStart(Address address) const noexcept
-    {
-        const Block& block = blocks_[address >> kBlockShift];
-        const Address first = (Address{block.firstBlock} << kBlockShift) + kHeaderWords;
-        // The index of the allocation, (address - first) / allocationWords,
-        // without a division: the sizes are 2^k or 3 * 2^k.
-        std::uint64_t index = std::uint64_t{address - first} >> block.indexShift;
-        if (block.byThree)
-            index /= 3;
-        return first + static_cast<Address>(index) * block.allocationWords;
-    }
+    Reader reader() const noexcept { return Reader(blocks_.get()); }
+    std::size_t capacity(Address start) const noexcept { return reader().capacity(start); }
+    std::uint32_t* words(Address address) const noexcept { return reader().words(address); }
+    template <typename T> T* at(Address address) const noexcept { return reader().at<T>(address); }
 
-    std::uint32_t* words(Address address) const noexcept
-    {
-        return blocks_[address >> kBlockShift].words + (address & kOffsetMask);
-    }
-    // An object of type T placed at address.
-    template <typename T> T* at(Address address) const noexcept
-    {
-        return std::launder(reinterpret_cast<T*>(words(address)));
-    }
-
-    // The address and the space of any object placed in a space.
+    // The address of an object placed in a space, and a reader of that space.
     static Address addressOf(const void* object) noexcept
     {
         const BlockHeader& header = headerOf(object);
@@ -86,7 +104,7 @@ public:
                                                  / sizeof(std::uint32_t));
         return (header.number << kBlockShift) + offset;
     }
-    static const WordSpace& of(const void* object) noexcept { return *headerOf(object).space; }
+    static Reader readerOf(const void* object) noexcept { return Reader(headerOf(object).blocks); }
 
 private:
     static constexpr unsigned kBlockShift = 18;
@@ -105,8 +123,21 @@ private:
     }();
     static_assert(kSizes.back() <= kBlockWords - kHeaderWords);
 
+    // One entry per block number; words is null for a number not in use. A
+    // run's blocks all name its first block and its one allocation's size.
+    // allocationWords is (byThree ? 3 : 1) << indexShift, or for a run, whose
+    // one allocation has index 0, indexShift is 32.
+    struct Block {
+        std::uint32_t* words;
+        std::uint32_t allocationWords;
+        std::uint32_t firstBlock;
+        std::uint8_t indexShift;
+        bool byThree;
+    };
+    static Block slabBlock(std::uint32_t* words, std::uint32_t size, std::size_t number) noexcept;
+
     struct BlockHeader {
-        const WordSpace* space;
+        const Block* blocks;
         std::uint32_t number;
         std::uint32_t unused;
     };
@@ -118,18 +149,6 @@ private:
             reinterpret_cast<const BlockHeader*>(reinterpret_cast<std::uintptr_t>(object) & ~(kBlockBytes - 1)));
     }
 
-    // One entry per block number; words is null for a number not in use. A
-    // run's blocks all name its first block and its one allocation's size.
-    // allocationWords is (byThree ? 3 : 1) << indexShift, or for a run, whose
-    // one allocation has index 0, indexShift is 32.
-    struct Block {
-        std::uint32_t* words = nullptr;
-        std::uint32_t allocationWords = 0;
-        std::uint32_t firstBlock = 0;
-        std::uint8_t indexShift = 0;
-        bool byThree = false;
-    };
-    static Block slabBlock(std::uint32_t* words, std::uint32_t size, std::size_t number) noexcept;
     // Per size: freed allocations chained through their first word, and the
     // unused rest of the block last opened for that size.
     struct SizeState {
@@ -148,7 +167,10 @@ private:
     static bool isRun(const Block& block) noexcept { return block.allocationWords > kSizes.back(); }
     static SpareBlocks& spareBlocks();
 
-    std::vector<Block> blocks_;
+    // Room for every block number, so that it never moves; entries from
+    // blockCount_ on are not set.
+    std::unique_ptr<Block[]> blocks_;
+    std::size_t blockCount_ = 0;
     std::size_t firstUnused_ = 0; // every block number below it is in use
     std::array<SizeState, kSizeCount> sizes_{};
 };
