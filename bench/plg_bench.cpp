@@ -12,8 +12,8 @@
 //                    does, by a copy over the raster already shown
 //   PlgMemory        peak and kept memory of a load, per node, and the time of that
 //                    first load, in a fresh process (this program run with --peak FILE)
-#include "core/editor/Editor.h"
 #include "core/Raster.h"
+#include "core/editor/Editor.h"
 #include "core/file/PolygonFile.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -288,7 +288,8 @@ int measurePeak(const char* file)
     const auto start = std::chrono::steady_clock::now();
     PolygonTree tree;
     LoadPolygonFile(file, tree);
-    const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double milliseconds
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%zu %zu %zu %f\n", statusField("VmHWM:") - before, statusField("VmRSS:") - before, tree.nodeCount(),
                 milliseconds);
     std::fflush(stdout);

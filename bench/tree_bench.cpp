@@ -64,7 +64,7 @@ struct Memory {
 Memory memoryInFreshProcess(const char* kind, int polygons)
 {
     const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --memory " + kind + " "
-                              + std::to_string(polygons);
+        + std::to_string(polygons);
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
         return {};

@@ -51,10 +51,7 @@ public:
         return owner == WordSpace::kNone ? nullptr : space.at<TreeNode>(owner);
     }
     // Index among the parent's children (or among the top-level nodes).
-    int row() const noexcept
-    {
-        return static_cast<int>(entry_ - space().allocationStart(entry_) - kListEntries);
-    }
+    int row() const noexcept { return static_cast<int>(entry_ - space().allocationStart(entry_) - kListEntries); }
     int childCount() const noexcept
     {
         return children_ == WordSpace::kNone ? 0 : static_cast<int>(space().words(children_)[kListCount]);
@@ -153,7 +150,8 @@ public:
     // subtrees of its children in order; depth 0 for a top-level node. Reads
     // the child lists directly, keeping a place in each list on the way down
     // (on the heap, so any depth is fine). visit must not change the tree.
-    template <typename Visit> void visitInPreorder(Visit&& visit) const;
+    template <typename Visit>
+    void visitInPreorder(Visit&& visit) const;
 
     void setLabel(TreeNode* node, std::string_view label);
     // Deletes node together with all its descendants.
@@ -209,7 +207,8 @@ private:
     int bulkDepth_ = 0;
 };
 
-template <typename Visit> void PolygonTree::visitInPreorder(Visit&& visit) const
+template <typename Visit>
+void PolygonTree::visitInPreorder(Visit&& visit) const
 {
     struct Place {
         const std::uint32_t* list;

@@ -99,7 +99,8 @@ WordSpace::Address WordSpace::allocateRun(std::size_t words)
     std::uint32_t* memory = newBlocks(count, number);
     const auto allocationWords = static_cast<std::uint32_t>(count * kBlockWords - kHeaderWords);
     for (std::size_t i = 0; i < count; ++i)
-        blocks_[number + i] = {memory + i * kBlockWords, allocationWords, static_cast<std::uint32_t>(number), 32, false};
+        blocks_[number + i]
+            = {memory + i * kBlockWords, allocationWords, static_cast<std::uint32_t>(number), 32, false};
     return (static_cast<Address>(number) << kBlockShift) + kHeaderWords;
 }
 
@@ -124,7 +125,7 @@ std::uint32_t* WordSpace::newBlocks(std::size_t count, std::size_t number) const
 {
     void* memory = count == 1 ? spareBlocks().take() : nullptr;
     if (memory == nullptr)
-        memory = ::operator new(count * kBlockBytes, std::align_val_t{kBlockBytes});
+        memory = ::operator new (count* kBlockBytes, std::align_val_t{kBlockBytes});
     new (memory) BlockHeader{blocks_.get(), static_cast<std::uint32_t>(number), 0};
     return static_cast<std::uint32_t*>(memory);
 }
@@ -140,7 +141,7 @@ void WordSpace::release(Address start) noexcept
     }
     const std::size_t first = block.firstBlock;
     const std::size_t count = (block.allocationWords + kHeaderWords) / kBlockWords;
-    ::operator delete(blocks_[first].words, std::align_val_t{kBlockBytes});
+    ::operator delete (blocks_[first].words, std::align_val_t{kBlockBytes});
     std::fill_n(blocks_.get() + first, count, Block{});
     firstUnused_ = std::min(firstUnused_, first);
 }
@@ -152,7 +153,7 @@ void WordSpace::releaseAll() noexcept
         if (block.words == nullptr || block.firstBlock != number)
             continue;
         if (isRun(block))
-            ::operator delete(block.words, std::align_val_t{kBlockBytes});
+            ::operator delete (block.words, std::align_val_t{kBlockBytes});
         else
             spareBlocks().give(block.words);
     }

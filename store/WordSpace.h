@@ -67,7 +67,8 @@ public:
             return blocks_[address >> kBlockShift].words + (address & kOffsetMask);
         }
         // An object of type T placed at address.
-        template <typename T> T* at(Address address) const noexcept
+        template <typename T>
+        T* at(Address address) const noexcept
         {
             return std::launder(reinterpret_cast<T*>(words(address)));
         }
@@ -93,15 +94,19 @@ public:
     Reader reader() const noexcept { return Reader(blocks_.get()); }
     std::size_t capacity(Address start) const noexcept { return reader().capacity(start); }
     std::uint32_t* words(Address address) const noexcept { return reader().words(address); }
-    template <typename T> T* at(Address address) const noexcept { return reader().at<T>(address); }
+    template <typename T>
+    T* at(Address address) const noexcept
+    {
+        return reader().at<T>(address);
+    }
 
     // The address of an object placed in a space, and a reader of that space.
     static Address addressOf(const void* object) noexcept
     {
         const BlockHeader& header = headerOf(object);
-        const auto offset = static_cast<Address>((reinterpret_cast<std::uintptr_t>(object)
-                                                  - reinterpret_cast<std::uintptr_t>(&header))
-                                                 / sizeof(std::uint32_t));
+        const auto offset = static_cast<Address>(
+            (reinterpret_cast<std::uintptr_t>(object) - reinterpret_cast<std::uintptr_t>(&header))
+            / sizeof(std::uint32_t));
         return (header.number << kBlockShift) + offset;
     }
     static Reader readerOf(const void* object) noexcept { return Reader(headerOf(object).blocks); }

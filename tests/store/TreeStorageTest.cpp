@@ -1,10 +1,10 @@
 // How the tree keeps its nodes: labels of every length in and out of the node,
 // child lists that grow and shrink under nodes that never move, freed memory
 // taken again, several trees at once, and running out of memory.
+#include "TreeOutline.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
-#include "TreeOutline.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +100,8 @@ TEST(TreeStorageTest, ChildListsGrowAndShrinkUnderNodesThatStay)
         saved.erase(saved.begin() + std::ptrdiff_t(row));
         EXPECT_TRUE(childrenAreInPlace(root, saved)) << row;
     }
-    const auto parents = std::count_if(saved.begin(), saved.end(), [](const TreeNode* n) { return n->childCount() == 1; });
+    const auto parents
+        = std::count_if(saved.begin(), saved.end(), [](const TreeNode* n) { return n->childCount() == 1; });
     EXPECT_EQ(parents, 250);
     EXPECT_EQ(tree.nodeCount(), 1 + saved.size() + 250);
 }
@@ -146,8 +147,9 @@ TEST(TreeStorageTest, TreesBuiltInTurnStayApart)
         a = one.appendChild(a, "a" + std::to_string(i) + " long enough for a box");
         b = other.appendChild(b, "b" + std::to_string(i));
     }
-    EXPECT_EQ(outline(one), "one\n\ta0 long enough for a box\n\t\ta1 long enough for a box\n"
-                            "\t\t\ta2 long enough for a box\n");
+    EXPECT_EQ(outline(one),
+              "one\n\ta0 long enough for a box\n\t\ta1 long enough for a box\n"
+              "\t\t\ta2 long enough for a box\n");
     EXPECT_EQ(outline(other), "other\n\tb0\n\t\tb1\n\t\t\tb2\n");
     EXPECT_EQ(a->parent()->parent()->parent(), one.topLevel(0));
     EXPECT_EQ(b->parent()->parent()->parent(), other.topLevel(0));
@@ -238,7 +240,7 @@ TEST(TreeStorageTest, RunningOutOfMemoryKeepsTheTree)
         tree.remove(tree.rootNode()->child(0));
         tree.appendChild(tree.rootNode(), "after");
         return message + (appended > 100000 ? " after many" : " too early")
-             + (walked == appended && tree.nodeCount() == appended - 21 + 1 && inPlace ? ", whole" : ", broken");
+            + (walked == appended && tree.nodeCount() == appended - 21 + 1 && inPlace ? ", whole" : ", broken");
     });
     EXPECT_EQ(outcome, "Unable to insert an item after many, whole");
 }
