@@ -58,7 +58,9 @@ PolygonTree::Address PolygonTree::newNode(std::string_view label)
     return address;
 }
 
-// Built whole before the old label goes: text may be the node's own bytes.
+// A short label replaces a short one in place (memmove, as text may be the
+// node's own bytes), and a box takes a long one itself; otherwise the new
+// label is made whole before the old one goes.
 void PolygonTree::assignLabel(TreeNode& node, std::string_view text)
 {
     if (!node.boxed() && text.size() <= TreeNode::kInlineLabel) {

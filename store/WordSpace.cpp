@@ -98,6 +98,7 @@ WordSpace::Address WordSpace::allocateRun(std::size_t words)
     const std::size_t number = unusedBlockNumbers(count);
     std::uint32_t* memory = newBlocks(count, number);
     const auto allocationWords = static_cast<std::uint32_t>(count * kBlockWords - kHeaderWords);
+    // Its one allocation has index 0: an index shift of 32 gives that.
     for (std::size_t i = 0; i < count; ++i)
         blocks_[number + i]
             = {memory + i * kBlockWords, allocationWords, static_cast<std::uint32_t>(number), 32, false};
@@ -123,9 +124,10 @@ std::size_t WordSpace::unusedBlockNumbers(std::size_t count)
 
 std::uint32_t* WordSpace::newBlocks(std::size_t count, std::size_t number) const
 {
+    const std::size_t bytes = count * kBlockBytes;
     void* memory = count == 1 ? spareBlocks().take() : nullptr;
     if (memory == nullptr)
-        memory = ::operator new (count* kBlockBytes, std::align_val_t{kBlockBytes});
+        memory = ::operator new (bytes, std::align_val_t{kBlockBytes});
     new (memory) BlockHeader{blocks_.get(), static_cast<std::uint32_t>(number), 0};
     return static_cast<std::uint32_t*>(memory);
 }
