@@ -11,7 +11,7 @@ namespace quorvel {
 
 // The bytes of the regular file at path, as many as it holds when opened
 // (fewer when it shrinks meanwhile, never more when it grows): how the program
-// reads its pictures and polygon files. Fails with "Cannot open file <path>"
+// reads its pictures, and its polygon files by readPlainFileForOnePass. Fails with "Cannot open file <path>"
 // when it cannot be opened and for anything but a regular file (a folder, a
 // pipe, a device: these have no size and may never end), with "Not enough
 // memory to read file <path>" when the bytes do not fit, and with "Stream read
@@ -23,7 +23,9 @@ std::vector<std::uint8_t> readPlainFile(const std::string& path);
 // done, so that a large file and what is made of it need not both be whole in
 // memory. The bytes are mapped from the system directly rather than taken from
 // the heap, whose allocator, once given back a block this large, would keep
-// later large blocks on the heap instead of returning them when freed.
+// later large blocks on the heap instead of returning them when freed; from
+// 2 MiB on, in whole 2 MiB units that huge pages back where the system offers
+// them.
 class OnePassBytes {
 public:
     // Fails with std::bad_alloc when size bytes cannot be had.
@@ -38,8 +40,8 @@ public:
     std::string_view view() const noexcept { return {bytes_, size_}; }
     // Keeps only the first size bytes.
     void shrink(std::size_t size) noexcept { size_ = std::min(size, size_); }
-    // The memory before byte end goes back to the system, up to the last
-    // boundary of a 2 MiB page before it: those bytes must not be read again.
+    // The memory before byte end goes back to the system, in whole 2 MiB
+    // units: those bytes must not be read again.
     void releaseBefore(std::size_t end) noexcept;
 
 private:
