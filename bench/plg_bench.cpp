@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,7 +251,9 @@ void Redraw_baseline(benchmark::State& state)
 }
 
 // Peak and kept memory of one load, in a fresh process: this program run as
-// `--peak FILE`, which prints the two figures in bytes.
+// `--peak FILE`, which prints the two figures in bytes, both as the system
+// counts the process's memory (the heap's own count misses memory the tree or
+// the file reader take from the system directly).
 std::size_t statusField(const char* name)
 {
     std::ifstream status("/proc/self/status");
@@ -266,14 +267,12 @@ std::size_t statusField(const char* name)
 int measurePeak(const char* file)
 {
     const std::size_t before = statusField("VmRSS:");
-    const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
     const auto start = std::chrono::steady_clock::now();
     PolygonTree tree;
     LoadPolygonFile(file, tree);
     const double milliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const std::size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
-    std::printf("%zu %zu %zu %f\n", statusField("VmHWM:") - before, heapAfter - heapBefore, tree.nodeCount(),
+    std::printf("%zu %zu %zu %f\n", statusField("VmHWM:") - before, statusField("VmRSS:") - before, tree.nodeCount(),
                 milliseconds);
     std::fflush(stdout);
     std::_Exit(0);

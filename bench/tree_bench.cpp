@@ -1,13 +1,23 @@
 // Building a tree shaped like stored polygons (a root, polygons of 10 points,
-// two coordinates a point): time and heap bytes per node, against the plain
-// design of a std::string and a vector of owned children per node.
+// two coordinates a point): time and memory per node, against the plain design
+// of a std::string and a vector of owned children per node.
+//
+// The memory is what the system gives the process for the tree, measured in a
+// fresh process (this program run as `--memory ours|plain POLYGONS`): the
+// growth of its resident memory while the tree is built, and of its peak. The
+// heap's own count would miss memory taken from the system directly, and in a
+// process that built trees before, a new tree reuses memory already resident.
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +26,15 @@ namespace {
 
 using namespace quorvel;
 
-std::size_t heapInUse()
+// A field of /proc/self/status in bytes.
+std::size_t statusBytes(const char* name)
 {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0)
+            return std::stoull(line.substr(std::strlen(name))) * 1024;
+    return 0;
 }
 
 // 31 nodes a polygon: the polygon, 10 points, 20 coordinates.
@@ -39,26 +54,46 @@ struct PlainNode {
     }
 };
 
+// The resident and peak memory a build of kind ("ours" or "plain") takes in a
+// fresh process; zeros when that cannot be measured.
+struct Memory {
+    double resident = 0;
+    double peak = 0;
+};
+
+Memory memoryInFreshProcess(const char* kind, int polygons)
+{
+    const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() + " --memory " + kind + " "
+        + std::to_string(polygons);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    Memory memory;
+    if (std::fscanf(pipe, "%lf %lf", &memory.resident, &memory.peak) != 2)
+        memory = {};
+    ::pclose(pipe);
+    return memory;
+}
+
 template <typename Build>
-void measureBuild(benchmark::State& state, Build build)
+void measureBuild(benchmark::State& state, const char* kind, Build build)
 {
     const int polygons = static_cast<int>(state.range(0));
-    std::size_t bytes = 0;
     double nanoseconds = 0;
     for (auto _ : state) {
-        const std::size_t before = heapInUse();
         const auto start = std::chrono::steady_clock::now();
         auto tree = build(polygons);
         nanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-        bytes = heapInUse() - before;
         benchmark::DoNotOptimize(tree.get());
         state.PauseTiming();
         tree.reset();
         state.ResumeTiming();
     }
     const double nodes = 1.0 + double(polygons) * kNodesPerPolygon;
+    const Memory memory = memoryInFreshProcess(kind, polygons);
     state.counters["nodes"] = nodes;
-    state.counters["bytes_per_node"] = double(bytes) / nodes;
+    state.counters["bytes_per_node"] = memory.resident / nodes;
+    state.counters["peak_bytes_per_node"] = memory.peak / nodes;
     state.counters["ns_per_node"] = nanoseconds / (nodes * double(state.iterations()));
 }
 
@@ -93,8 +128,22 @@ std::unique_ptr<PlainNode> buildPlain(int polygons)
     return root;
 }
 
-void TreeBuild_ours(benchmark::State& state) { measureBuild(state, buildOurs); }
-void TreeBuild_baseline(benchmark::State& state) { measureBuild(state, buildPlain); }
+void TreeBuild_ours(benchmark::State& state) { measureBuild(state, "ours", buildOurs); }
+void TreeBuild_baseline(benchmark::State& state) { measureBuild(state, "plain", buildPlain); }
+
+// Builds one tree and prints what that added to the resident memory and to
+// its peak, in bytes.
+template <typename Build>
+int printMemory(Build build, int polygons)
+{
+    const std::size_t resident = statusBytes("VmRSS:");
+    const std::size_t peak = statusBytes("VmHWM:");
+    auto tree = build(polygons);
+    benchmark::DoNotOptimize(tree.get());
+    std::printf("%zu %zu\n", statusBytes("VmRSS:") - resident, statusBytes("VmHWM:") - peak);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
 
 // 8,000, 16,000 and 32,000 polygons: about 250,000, 500,000 and 1,000,000 nodes.
 BENCHMARK(TreeBuild_ours)->Arg(8065)->Arg(16130)->Arg(32258)->Unit(benchmark::kMillisecond);
@@ -102,4 +151,14 @@ BENCHMARK(TreeBuild_baseline)->Arg(8065)->Arg(16130)->Arg(32258)->Unit(benchmark
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--memory") == 0) {
+        const int polygons = std::atoi(argv[3]);
+        return std::strcmp(argv[2], "ours") == 0 ? printMemory(buildOurs, polygons) : printMemory(buildPlain, polygons);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,9 +8,10 @@
 
 namespace quorvel {
 
-// A node label: a string of bytes in 16 bytes. Labels of up to 15 bytes (every
-// label the capture writes) live inside the object; longer ones on the heap.
-// This keeps a million-node tree small and its construction allocation-free.
+// A string of bytes in 16 bytes: up to 15 bytes live inside the object, longer
+// ones on the heap. The tree keeps a node's label in the node when it has up
+// to 7 bytes, and in a Label of its own when longer (store/PolygonTree.h): no
+// label the capture writes (13 bytes at most) needs the heap.
 //
 // Layout of raw_: inline, bytes 0..14 hold the text and byte 15 its length;
 // on the heap, bytes 0..7 hold the pointer, 8..11 the length, byte 15 kHeapTag.

@@ -13,6 +13,7 @@ namespace quorvel {
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::ptrdiff_t kPassedStep = 1024 * 1024;
 
 // ---- Writing -----------------------------------------------------------------
 
@@ -30,35 +31,13 @@ void writePolygonText(const PolygonTree& tree, const std::function<void(std::str
 {
     std::string buffer;
     buffer.reserve(kChunkBytes + 256);
-    for (int t = 0; t < tree.topLevelCount(); ++t) {
-        // Pre-order without recursion: a node's first child comes next, else
-        // the next sibling of the node or of its nearest ancestor that has one.
-        const TreeNode* node = tree.topLevel(t);
-        std::size_t depth = 0;
-        for (;;) {
-            appendLine(buffer, depth, node->label());
-            if (buffer.size() >= kChunkBytes) {
-                sink(buffer);
-                buffer.clear();
-            }
-            if (node->childCount() > 0) {
-                node = node->child(0);
-                ++depth;
-                continue;
-            }
-            while (depth > 0) {
-                const TreeNode* parent = node->parent();
-                if (node->row() + 1 < parent->childCount()) {
-                    node = parent->child(node->row() + 1);
-                    break;
-                }
-                node = parent;
-                --depth;
-            }
-            if (depth == 0)
-                break; // back at the top-level node: its subtree is written
+    tree.visitInPreorder([&buffer, &sink](const TreeNode& node, std::size_t depth) {
+        appendLine(buffer, depth, node.label());
+        if (buffer.size() >= kChunkBytes) {
+            sink(buffer);
+            buffer.clear();
         }
-    }
+    });
     if (!buffer.empty())
         sink(buffer);
 }
@@ -118,15 +97,23 @@ private:
 
 } // namespace
 
-void parsePolygonText(std::string_view text, PolygonTree& tree)
+void parsePolygonText(std::string_view text, PolygonTree& tree) { parsePolygonText(text, tree, {}); }
+
+void parsePolygonText(std::string_view text, PolygonTree& tree, const std::function<void(std::size_t)>& passed)
 {
     PolygonTree::BulkUpdate bulk(tree);
     tree.clear();
     TreeBuilder builder(tree);
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    const char* told = begin;
     // A NUL ends the text, also at the start of a line.
     while (p != end && *p != '\0') {
+        if (passed && p - told >= kPassedStep) {
+            passed(static_cast<std::size_t>(p - begin));
+            told = p;
+        }
         const char* const start = p;
         while (p != end && *p != '\r' && *p != '\n' && *p != '\0')
             ++p;

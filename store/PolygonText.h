@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,5 +28,9 @@ std::string formatPolygonText(const PolygonTree& tree);
 // "Invalid level (L) for item "label"", the lines before it staying in the tree.
 // Observers hear one reset for the whole replacement, also when it fails.
 void parsePolygonText(std::string_view text, PolygonTree& tree);
+// The same, telling passed(n) about every megabyte that the first n bytes of
+// text are in the tree and will not be looked at again: their memory can go
+// back to the system while the rest is read.
+void parsePolygonText(std::string_view text, PolygonTree& tree, const std::function<void(std::size_t)>& passed);
 
 } // namespace quorvel

@@ -3,8 +3,9 @@
 #include "store/Failure.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace quorvel {
@@ -12,162 +13,141 @@ namespace quorvel {
 int TreeNode::depth() const noexcept
 {
     int depth = 0;
-    for (const TreeNode* p = parent_; p->parent_ != nullptr; p = p->parent_)
+    for (const TreeNode* p = parent(); p != nullptr; p = p->parent())
         ++depth;
     return depth;
 }
 
-// Nodes come from blocks of a few thousand, with freed nodes kept on a list for
-// reuse: a million small nodes then cost neither a malloc header each nor a
-// million calls to the allocator.
-class PolygonTree::NodePool {
-public:
-    void* allocate()
-    {
-        if (freeList_ != nullptr) {
-            FreeSlot* slot = freeList_;
-            freeList_ = slot->next;
-            return slot;
-        }
-        if (blocks_.empty() || usedInLastBlock_ == lastBlockNodes_) {
-            // Small trees get small blocks; big ones soon reach the largest size.
-            // The pool changes only once the new block is had and listed, so
-            // that a failure leaves it able to go on from where it was.
-            const std::size_t nodes
-                = blocks_.empty() ? kFirstBlockNodes : std::min(lastBlockNodes_ * 2, kMaxBlockNodes);
-            auto block = std::make_unique_for_overwrite<Slot[]>(nodes);
-            blocks_.push_back(std::move(block));
-            lastBlockNodes_ = nodes;
-            usedInLastBlock_ = 0;
-        }
-        return &blocks_.back()[usedInLastBlock_++];
-    }
-
-    void release(void* memory) noexcept
-    {
-        auto* slot = static_cast<FreeSlot*>(memory);
-        slot->next = freeList_;
-        freeList_ = slot;
-    }
-
-    // Only once every node has been destroyed.
-    void reset() noexcept
-    {
-        blocks_.clear();
-        freeList_ = nullptr;
-        usedInLastBlock_ = 0;
-        lastBlockNodes_ = 0;
-    }
-
-private:
-    static constexpr std::size_t kFirstBlockNodes = 16;
-    static constexpr std::size_t kMaxBlockNodes = 4096;
-    struct Slot {
-        alignas(TreeNode) unsigned char bytes[sizeof(TreeNode)];
-    };
-    struct FreeSlot {
-        FreeSlot* next;
-    };
-    static_assert(sizeof(FreeSlot) <= sizeof(Slot));
-
-    std::vector<std::unique_ptr<Slot[]>> blocks_;
-    FreeSlot* freeList_ = nullptr;
-    std::size_t usedInLastBlock_ = 0;
-    std::size_t lastBlockNodes_ = 0;
-};
-
-PolygonTree::PolygonTree() : pool_(std::make_unique<NodePool>()) {}
-
-PolygonTree::~PolygonTree()
+PolygonTree::Address PolygonTree::listWithRoom(TreeNode* parent)
 {
-    for (int i = 0; i < topLevelCount(); ++i)
-        destroySubtree(topLevel(i));
+    Address& listAddress = listOf(parent);
+    if (listAddress == WordSpace::kNone) {
+        const Address created = space_.allocate(TreeNode::kListEntries + 1);
+        list(created)[TreeNode::kListOwner] = parent != nullptr ? WordSpace::addressOf(parent) : WordSpace::kNone;
+        list(created)[TreeNode::kListCount] = 0;
+        listAddress = created;
+        return created;
+    }
+    const std::uint32_t count = list(listAddress)[TreeNode::kListCount];
+    if (TreeNode::kListEntries + count < space_.capacity(listAddress))
+        return listAddress;
+    if (count >= kMaxChildren)
+        throw Failure("Unable to insert an item");
+    // A quarter more and one entry at least: the next size up, and a growth
+    // by a constant factor for the longest lists.
+    const std::size_t used = TreeNode::kListEntries + count;
+    const Address grown = space_.allocate(used + used / 4 + 1);
+    std::copy_n(list(listAddress), used, list(grown));
+    for (std::uint32_t i = 0; i < count; ++i)
+        node(list(grown)[TreeNode::kListEntries + i])->entry_ = grown + TreeNode::kListEntries + i;
+    space_.release(listAddress);
+    listAddress = grown;
+    return grown;
 }
 
-TreeNode* PolygonTree::newNode(std::string_view label)
+PolygonTree::Address PolygonTree::newNode(std::string_view label)
 {
-    void* memory = pool_->allocate();
+    const Address address = space_.allocate(sizeof(TreeNode) / sizeof(std::uint32_t));
+    TreeNode* created = new (space_.words(address)) TreeNode();
     try {
-        return new (memory) TreeNode(label);
+        assignLabel(*created, label);
     } catch (...) {
-        pool_->release(memory);
+        space_.release(address);
         throw;
     }
+    return address;
 }
 
-void PolygonTree::destroyNode(TreeNode* node) noexcept
+// A short label replaces a short one in place (memmove, as text may be the
+// node's own bytes), and a box takes a long one itself; otherwise the new
+// label is made whole before the old one goes.
+void PolygonTree::assignLabel(TreeNode& node, std::string_view text)
 {
-    node->~TreeNode();
-    pool_->release(node);
-    --nodeCount_;
-}
-
-// Post-order without recursion or a stack: always descend into the last child,
-// and a leaf, once destroyed, is simply popped from its parent's child array.
-void PolygonTree::destroySubtree(TreeNode* top) noexcept
-{
-    TreeNode* node = top;
-    for (;;) {
-        while (node->childCount_ > 0)
-            node = node->children_[node->childCount_ - 1];
-        if (node == top)
-            break;
-        TreeNode* parent = node->parent_;
-        --parent->childCount_;
-        destroyNode(node);
-        node = parent;
-    }
-    destroyNode(top);
-}
-
-void PolygonTree::reserveChild(TreeNode* parent)
-{
-    if (parent->childCount_ < parent->childCapacity_)
+    if (!node.boxed() && text.size() <= TreeNode::kInlineLabel) {
+        std::memmove(node.label_, text.data(), text.size());
+        node.label_[TreeNode::kLengthByte] = static_cast<unsigned char>(text.size());
         return;
-    if (parent->childCount_ >= kMaxChildren)
-        throw Failure("Unable to insert an item");
-    const std::uint32_t capacity = parent->childCapacity_ == 0
-        ? 2
-        : static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{parent->childCapacity_} * 2, kMaxChildren));
-    // The list holds pointers to nodes, so its slots are a pointer's size.
-    void* grown = std::realloc(parent->children_, capacity * sizeof(TreeNode*)); // NOLINT(bugprone-sizeof-expression)
-    if (grown == nullptr)
-        throw Failure("Unable to insert an item");
-    parent->children_ = static_cast<TreeNode**>(grown);
-    parent->childCapacity_ = capacity;
+    }
+    if (node.boxed() && text.size() > TreeNode::kInlineLabel) {
+        Label& box = *space_.at<Label>(node.boxAddress());
+        const bool wasOnHeap = box.size() > Label::kInlineCapacity;
+        box.assign(text);
+        heapLabels_ = heapLabels_ - (wasOnHeap ? 1 : 0) + (box.size() > Label::kInlineCapacity ? 1 : 0);
+        return;
+    }
+    unsigned char next[sizeof node.label_] = {};
+    if (text.size() <= TreeNode::kInlineLabel) {
+        std::copy(text.begin(), text.end(), next);
+        next[TreeNode::kLengthByte] = static_cast<unsigned char>(text.size());
+    } else {
+        if (text.size() > Label::kMaxSize)
+            throw std::length_error("label too long");
+        const Address box = space_.allocate(sizeof(Label) / sizeof(std::uint32_t));
+        try {
+            new (space_.words(box)) Label(text);
+        } catch (...) {
+            space_.release(box);
+            throw;
+        }
+        std::memcpy(next, &box, sizeof box);
+        next[TreeNode::kLengthByte] = TreeNode::kBoxed;
+        if (text.size() > Label::kInlineCapacity)
+            ++heapLabels_;
+    }
+    releaseLabel(node);
+    std::memcpy(node.label_, next, sizeof next);
+}
+
+void PolygonTree::releaseLabel(TreeNode& node) noexcept
+{
+    if (!node.boxed())
+        return;
+    Label* box = space_.at<Label>(node.boxAddress());
+    if (box->size() > Label::kInlineCapacity)
+        --heapLabels_;
+    box->~Label();
+    space_.release(node.boxAddress());
+    node.label_[TreeNode::kLengthByte] = 0;
 }
 
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
 {
-    TreeNode* owner = parent != nullptr ? parent : &anchor_;
-    TreeNode* node = nullptr;
+    Address created = WordSpace::kNone;
+    Address listAddress = WordSpace::kNone;
     try {
-        reserveChild(owner);
-        node = newNode(label);
+        created = newNode(label);
+        try {
+            listAddress = listWithRoom(parent);
+        } catch (...) {
+            discardNode(created);
+            throw;
+        }
     } catch (const std::bad_alloc&) {
         throw Failure("Unable to insert an item");
     } catch (const std::length_error&) {
         throw Failure("Unable to insert an item");
     }
-    const int row = static_cast<int>(owner->childCount_);
+    std::uint32_t* entries = list(listAddress);
+    TreeNode* appended = node(created);
+    const std::uint32_t row = entries[TreeNode::kListCount];
     if (notifying())
         for (TreeObserver* o : observers_)
-            o->aboutToInsert(parent, row);
-    node->parent_ = owner;
-    node->row_ = owner->childCount_;
-    owner->children_[owner->childCount_++] = node;
+            o->aboutToInsert(parent, static_cast<int>(row));
+    entries[TreeNode::kListEntries + row] = created;
+    appended->entry_ = listAddress + TreeNode::kListEntries + row;
+    entries[TreeNode::kListCount] = row + 1;
     ++nodeCount_;
     if (notifying())
         for (TreeObserver* o : observers_)
-            o->inserted(parent, row);
-    return node;
+            o->inserted(parent, static_cast<int>(row));
+    return appended;
 }
 
 TreeNode* PolygonTree::firstTopLevel() const
 {
     if (empty())
         throw Failure("Invalid index");
-    return anchor_.child(0);
+    return topLevel(0);
 }
 
 TreeNode* PolygonTree::childAt(const TreeNode* node, int i)
@@ -180,7 +160,7 @@ TreeNode* PolygonTree::childAt(const TreeNode* node, int i)
 void PolygonTree::setLabel(TreeNode* node, std::string_view label)
 {
     try {
-        node->label_.assign(label);
+        assignLabel(*node, label);
     } catch (const std::length_error&) {
         throw Failure("Unable to insert an item");
     }
@@ -189,35 +169,85 @@ void PolygonTree::setLabel(TreeNode* node, std::string_view label)
             o->labelChanged(node);
 }
 
+void PolygonTree::unlist(Address& listAddress, std::uint32_t row) noexcept
+{
+    std::uint32_t* entries = list(listAddress);
+    std::uint32_t& count = entries[TreeNode::kListCount];
+    for (std::uint32_t i = row + 1; i < count; ++i) {
+        const Address moved = entries[TreeNode::kListEntries + i];
+        entries[TreeNode::kListEntries + i - 1] = moved;
+        node(moved)->entry_ = listAddress + TreeNode::kListEntries + i - 1;
+    }
+    if (--count == 0) {
+        space_.release(listAddress);
+        listAddress = WordSpace::kNone;
+    }
+}
+
 void PolygonTree::remove(TreeNode* node)
 {
-    TreeNode* owner = node->parent_;
     TreeNode* parent = node->parent();
     const int row = node->row();
     if (notifying())
         for (TreeObserver* o : observers_)
             o->aboutToRemove(parent, row);
-    for (std::uint32_t i = node->row_ + 1; i < owner->childCount_; ++i) {
-        owner->children_[i - 1] = owner->children_[i];
-        owner->children_[i - 1]->row_ = i - 1;
-    }
-    --owner->childCount_;
-    destroySubtree(node);
+    const Address address = WordSpace::addressOf(node);
+    unlist(listOf(parent), static_cast<std::uint32_t>(row));
+    destroySubtree(address);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->removed(parent, row);
 }
 
+void PolygonTree::discardNode(Address address) noexcept
+{
+    releaseLabel(*node(address));
+    space_.release(address);
+}
+
+void PolygonTree::destroyNode(Address address) noexcept
+{
+    discardNode(address);
+    --nodeCount_;
+}
+
+// Post-order without recursion or a stack: always descend into the last child,
+// and a leaf, once destroyed, is simply taken off the end of its parent's list.
+void PolygonTree::destroySubtree(Address top) noexcept
+{
+    Address current = top;
+    for (;;) {
+        while (node(current)->children_ != WordSpace::kNone) {
+            const std::uint32_t* children = list(node(current)->children_);
+            current = children[TreeNode::kListEntries + children[TreeNode::kListCount] - 1];
+        }
+        if (current == top)
+            break;
+        TreeNode* parent = node(current)->parent();
+        unlist(parent->children_, static_cast<std::uint32_t>(node(current)->row()));
+        destroyNode(current);
+        current = WordSpace::addressOf(parent);
+    }
+    destroyNode(top);
+}
+
+// Only labels with bytes on the heap hold anything outside the space; when
+// there are none, letting go of the space's blocks frees everything.
+void PolygonTree::destroyAll() noexcept
+{
+    if (heapLabels_ > 0)
+        for (int i = 0; i < topLevelCount(); ++i)
+            destroySubtree(WordSpace::addressOf(topLevel(i)));
+    space_.releaseAll();
+    topLevel_ = WordSpace::kNone;
+    nodeCount_ = 0;
+    heapLabels_ = 0;
+}
+
 void PolygonTree::clear()
 {
     BulkUpdate bulk(*this);
-    for (int i = 0; i < topLevelCount(); ++i)
-        destroySubtree(topLevel(i));
-    std::free(anchor_.children_);
-    anchor_.children_ = nullptr;
-    anchor_.childCount_ = 0;
-    anchor_.childCapacity_ = 0;
-    pool_->reset();
+    destroyAll();
 }
 
 void PolygonTree::addObserver(TreeObserver* observer) { observers_.push_back(observer); }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "store/Label.h"
+#include "store/WordSpace.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -17,36 +17,81 @@ class PolygonTree;
 // One node of the polygon tree: a byte-string label and an ordered list of
 // children. Nodes are owned by their tree; a pointer to a node stays valid until
 // that node (or an ancestor) is removed or the tree is cleared.
+//
+// A tree keeps everything in its WordSpace (store/WordSpace.h says how
+// addresses and allocations work), laid out so:
+// - A node is four words: the address of its entry in the child list that
+//   holds it, the address of its own child list (none while it has no
+//   children), and its label: up to 7 bytes in place, byte 7 their count; or,
+//   when longer, byte 7 kBoxed and bytes 0-3 the address of a Label, four words
+//   of its own (with up to 15 bytes in place, or its bytes on the heap).
+// - A child list is the address of its owner (none for the top-level nodes'
+//   list), the count of children, then each child's address in order. It grows
+//   by moving to a larger allocation, its children's entry addresses following,
+//   and goes when its last child goes.
+// So a node's row is the distance from its list's first entry to its entry,
+// and its parent is the owner of that list: both found in constant time
+// without being stored.
 class TreeNode {
 public:
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
-    std::string_view label() const noexcept { return label_.view(); }
+    std::string_view label() const noexcept
+    {
+        if (label_[kLengthByte] != kBoxed)
+            return {reinterpret_cast<const char*>(label_), label_[kLengthByte]};
+        return space().at<Label>(boxAddress())->view();
+    }
     // The parent node, or nullptr for a top-level node.
-    TreeNode* parent() const noexcept { return parent_->parent_ ? parent_ : nullptr; }
+    TreeNode* parent() const noexcept
+    {
+        const WordSpace::Reader space = this->space();
+        const WordSpace::Address owner = space.words(space.allocationStart(entry_))[kListOwner];
+        return owner == WordSpace::kNone ? nullptr : space.at<TreeNode>(owner);
+    }
     // Index among the parent's children (or among the top-level nodes).
-    int row() const noexcept { return static_cast<int>(row_); }
-    int childCount() const noexcept { return static_cast<int>(childCount_); }
+    int row() const noexcept { return static_cast<int>(entry_ - space().allocationStart(entry_) - kListEntries); }
+    int childCount() const noexcept
+    {
+        return children_ == WordSpace::kNone ? 0 : static_cast<int>(space().words(children_)[kListCount]);
+    }
     // Unchecked: 0 <= i < childCount().
-    TreeNode* child(int i) const noexcept { return children_[i]; }
+    TreeNode* child(int i) const noexcept
+    {
+        const WordSpace::Reader space = this->space();
+        return space.at<TreeNode>(space.words(children_)[kListEntries + static_cast<std::size_t>(i)]);
+    }
     // 0 for a top-level node.
     int depth() const noexcept;
 
 private:
     friend class PolygonTree;
     TreeNode() = default;
-    explicit TreeNode(std::string_view text) : label_(text) {}
-    ~TreeNode() { std::free(children_); }
 
-    Label label_;
-    // Top-level nodes point at the tree's anchor, whose own parent_ is null.
-    TreeNode* parent_ = nullptr;
-    TreeNode** children_ = nullptr;
-    std::uint32_t childCount_ = 0;
-    std::uint32_t childCapacity_ = 0;
-    std::uint32_t row_ = 0;
+    static constexpr std::size_t kListOwner = 0;
+    static constexpr std::size_t kListCount = 1;
+    static constexpr std::size_t kListEntries = 2;
+    static constexpr std::size_t kInlineLabel = 7;
+    static constexpr std::size_t kLengthByte = 7;
+    static constexpr unsigned char kBoxed = 0xFF;
+
+    WordSpace::Reader space() const noexcept { return WordSpace::readerOf(this); }
+    bool boxed() const noexcept { return label_[kLengthByte] == kBoxed; }
+    WordSpace::Address boxAddress() const noexcept
+    {
+        WordSpace::Address box;
+        std::memcpy(&box, label_, sizeof box);
+        return box;
+    }
+
+    WordSpace::Address entry_ = WordSpace::kNone;
+    WordSpace::Address children_ = WordSpace::kNone;
+    unsigned char label_[8] = {};
 };
+
+static_assert(sizeof(TreeNode) == 4 * sizeof(std::uint32_t));
+static_assert(sizeof(Label) == 4 * sizeof(std::uint32_t));
 
 // Told about every change so that a view can follow the tree. The parent is
 // nullptr for top-level rows. Between aboutToReset and reset the tree may change
@@ -69,8 +114,8 @@ public:
     // Rows are ints in every view; a parent never takes more children than that.
     static constexpr std::uint32_t kMaxChildren = INT32_MAX;
 
-    PolygonTree();
-    ~PolygonTree();
+    PolygonTree() = default;
+    ~PolygonTree() { destroyAll(); }
     PolygonTree(const PolygonTree&) = delete;
     PolygonTree& operator=(const PolygonTree&) = delete;
 
@@ -80,9 +125,15 @@ public:
     TreeNode* appendChild(TreeNode* parent, std::string_view label);
     TreeNode* appendTopLevel(std::string_view label) { return appendChild(nullptr, label); }
 
-    int topLevelCount() const noexcept { return anchor_.childCount(); }
-    TreeNode* topLevel(int i) const noexcept { return anchor_.child(i); }
-    bool empty() const noexcept { return anchor_.childCount_ == 0; }
+    int topLevelCount() const noexcept
+    {
+        return topLevel_ == WordSpace::kNone ? 0 : static_cast<int>(space_.words(topLevel_)[TreeNode::kListCount]);
+    }
+    TreeNode* topLevel(int i) const noexcept
+    {
+        return space_.at<TreeNode>(space_.words(topLevel_)[TreeNode::kListEntries + static_cast<std::size_t>(i)]);
+    }
+    bool empty() const noexcept { return topLevel_ == WordSpace::kNone; }
     std::size_t nodeCount() const noexcept { return nodeCount_; }
 
     // The first top-level node; fails with "Invalid index" on an empty tree.
@@ -90,10 +141,17 @@ public:
     // The node under which the capture appends polygons: always the first
     // top-level node, or nullptr when the tree is empty. Derived on each call,
     // so it can never dangle after a deletion or a load.
-    TreeNode* rootNode() const noexcept { return empty() ? nullptr : anchor_.child(0); }
+    TreeNode* rootNode() const noexcept { return empty() ? nullptr : topLevel(0); }
 
     // The i-th child of node; fails with "List index out of bounds (i)".
     static TreeNode* childAt(const TreeNode* node, int i);
+
+    // Calls visit(node, depth) for every node in pre-order: a node, then the
+    // subtrees of its children in order; depth 0 for a top-level node. Reads
+    // the child lists directly, keeping a place in each list on the way down
+    // (on the heap, so any depth is fine). visit must not change the tree.
+    template <typename Visit>
+    void visitInPreorder(Visit&& visit) const;
 
     void setLabel(TreeNode* node, std::string_view label);
     // Deletes node together with all its descendants.
@@ -118,19 +176,58 @@ public:
     };
 
 private:
-    class NodePool;
+    using Address = WordSpace::Address;
 
-    TreeNode* newNode(std::string_view label);
-    void destroyNode(TreeNode* node) noexcept;
-    void destroySubtree(TreeNode* top) noexcept;
-    static void reserveChild(TreeNode* parent);
+    TreeNode* node(Address address) const noexcept { return space_.at<TreeNode>(address); }
+    std::uint32_t* list(Address address) const noexcept { return space_.words(address); }
+    // The address of the child list of parent, or of the top-level list.
+    Address& listOf(TreeNode* parent) noexcept { return parent != nullptr ? parent->children_ : topLevel_; }
+    // The address of parent's child list (of the top-level list for nullptr),
+    // made or moved to have room for one more entry.
+    Address listWithRoom(TreeNode* parent);
+    Address newNode(std::string_view label);
+    void assignLabel(TreeNode& node, std::string_view text);
+    void releaseLabel(TreeNode& node) noexcept;
+    // Takes the entry at row out of the list at address, which goes when empty.
+    void unlist(Address& listAddress, std::uint32_t row) noexcept;
+    // Frees a node that is in no list and has no children.
+    void discardNode(Address address) noexcept;
+    void destroyNode(Address address) noexcept;
+    void destroySubtree(Address top) noexcept;
+    void destroyAll() noexcept;
     bool notifying() const noexcept { return bulkDepth_ == 0 && !observers_.empty(); }
 
-    TreeNode anchor_;
-    std::unique_ptr<NodePool> pool_;
+    WordSpace space_;
+    Address topLevel_ = WordSpace::kNone;
     std::size_t nodeCount_ = 0;
+    // Boxed labels whose bytes are on the heap: only they need destroying
+    // before the space is let go of as a whole.
+    std::size_t heapLabels_ = 0;
     std::vector<TreeObserver*> observers_;
     int bulkDepth_ = 0;
 };
+
+template <typename Visit>
+void PolygonTree::visitInPreorder(Visit&& visit) const
+{
+    struct Place {
+        const std::uint32_t* list;
+        std::uint32_t next;
+    };
+    std::vector<Place> path;
+    if (!empty())
+        path.push_back({list(topLevel_), 0});
+    while (!path.empty()) {
+        Place& place = path.back();
+        if (place.next == place.list[TreeNode::kListCount]) {
+            path.pop_back();
+            continue;
+        }
+        const TreeNode& current = *node(place.list[TreeNode::kListEntries + place.next++]);
+        visit(current, path.size() - 1);
+        if (current.children_ != WordSpace::kNone)
+            path.push_back({list(current.children_), 0});
+    }
+}
 
 } // namespace quorvel

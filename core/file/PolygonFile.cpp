@@ -7,9 +7,8 @@
 #include "store/PolygonText.h"
 
 #include <cerrno>
-#include <cstdint>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace quorvel {
 
@@ -26,9 +25,11 @@ void SavePolygonFile(const std::string& path, const PolygonTree& tree)
 void LoadPolygonFile(const std::string& path, PolygonTree& tree)
 {
     // Read whole before the tree is touched, so a file that cannot be read
-    // leaves the tree as it was.
-    const std::vector<std::uint8_t> bytes = readPlainFile(path);
-    parsePolygonText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), tree);
+    // leaves the tree as it was; then each megabyte read into the tree goes
+    // back to the system, so the file and the tree made of it are never both
+    // whole in memory.
+    OnePassBytes bytes = readPlainFileForOnePass(path);
+    parsePolygonText(bytes.view(), tree, [&bytes](std::size_t passed) { bytes.releaseBefore(passed); });
 }
 
 } // namespace quorvel

@@ -17,8 +17,8 @@ class PolygonTree;
 // an I/O error); the old file then stays as it was.
 void SavePolygonFile(const std::string& path, const PolygonTree& tree);
 
-// Reads the whole regular file at path in one piece (readPlainFile of
-// core/file/WholeFile.h), then replaces the tree by parsePolygonText. Fails
+// Reads the whole regular file at path in one piece (readPlainFileForOnePass
+// of core/file/WholeFile.h), then replaces the tree by parsePolygonText. Fails
 // with "Cannot open file <path>" when the file cannot be opened or is no
 // regular file (a folder, a pipe, a device); the tree is then left as it was.
 void LoadPolygonFile(const std::string& path, PolygonTree& tree);

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -115,6 +116,40 @@ TEST(PolygonFileReadTest, ObserversHearOneResetAlsoOnError)
         EXPECT_EQ(counter.aboutToResets, 1) << text;
         EXPECT_EQ(counter.resets, 1) << text;
         EXPECT_EQ(counter.others, 0) << text;
+    }
+}
+
+// The reader tells, about every megabyte, how many bytes it is done with: a
+// place where a line starts, with every line before it in the tree and none
+// after. Lines end in each of the ways a file may end them, and one line is
+// longer than a megabyte.
+TEST(PolygonFileReadTest, TellsWhereWholeLinesBeforeAreInTheTree)
+{
+    std::string text = "Polygons\r\n";
+    const char* const endings[] = {"\r\n", "\n", "\r"};
+    for (int p = 0; text.size() < (std::size_t{7} << 20) / 2; ++p) {
+        text += "\t" + polygonLabel(p) + endings[p % 3];
+        text += "\t\t" + pointLabel(0) + endings[(p + 1) % 3];
+        if (p == 1000)
+            text += "\t\t" + std::string((std::size_t{3} << 20) / 2, 'L') + "\r\n";
+    }
+    PolygonTree tree;
+    std::vector<std::pair<std::size_t, std::size_t>> told; // bytes passed, nodes then
+    parsePolygonText(text, tree, [&](std::size_t passed) { told.emplace_back(passed, tree.nodeCount()); });
+
+    PolygonTree whole;
+    parsePolygonText(text, whole);
+    EXPECT_EQ(outline(tree), outline(whole));
+    ASSERT_GE(told.size(), 2u);
+    std::size_t before = 0;
+    for (const auto& [passed, nodes] : told) {
+        EXPECT_GE(passed, before + (std::size_t{1} << 20));
+        before = passed;
+        ASSERT_LT(passed, text.size());
+        EXPECT_TRUE(text[passed - 1] == '\r' || text[passed - 1] == '\n') << passed;
+        PolygonTree upTo;
+        parsePolygonText(std::string_view(text).substr(0, passed), upTo);
+        EXPECT_EQ(upTo.nodeCount(), nodes) << passed;
     }
 }
 

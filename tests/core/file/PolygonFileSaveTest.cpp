@@ -140,6 +140,25 @@ TEST_F(PolygonFileDiskTest, LoadWithALevelErrorKeepsTheLinesBefore)
     EXPECT_EQ(outline(tree), "Polygons\n\tPolygon 0\n");
 }
 
+// A file of megabytes, given back to the system as it is read: the whole tree,
+// and with an error at its end, every line before the error.
+TEST_F(PolygonFileDiskTest, LoadOfManyMegabytesReadsEveryLine)
+{
+    PolygonTree tree;
+    fill(tree, 50000);
+    const std::string text = formatPolygonText(tree);
+    ASSERT_GT(text.size(), std::size_t{6} << 20);
+    const std::string file = path("large.plg");
+    writeFile(file, text);
+    PolygonTree back;
+    LoadPolygonFile(file, back);
+    EXPECT_EQ(formatPolygonText(back), text);
+
+    writeFile(file, text + "\t\t\t\t\tdeep\r\n\tPolygon 1\r\n");
+    EXPECT_EQ(failureOf([&] { LoadPolygonFile(file, back); }), "Invalid level (5) for item \"deep\"");
+    EXPECT_EQ(formatPolygonText(back), text);
+}
+
 // Files that cannot be opened leave the tree as it was, and its views hear nothing.
 TEST_F(PolygonFileDiskTest, LoadThatCannotOpenLeavesTheTree)
 {

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -126,6 +129,24 @@ TEST_P(ReadPlainFileTest, GivesTheBytesOrRefusesAtOnce)
         EXPECT_EQ(got, std::string(GetParam().bytes.begin(), GetParam().bytes.end()));
 }
 
+// The reading for one pass gives the same bytes and refuses the same paths.
+TEST_P(ReadPlainFileTest, ReadForOnePassGivesTheSame)
+{
+    const std::string path = GetParam().make(folder_);
+    const std::string got = testing_support::runInChild([&] {
+        testing_support::limitAddressSpace(std::size_t{512} << 20);
+        try {
+            return std::string(readPlainFileForOnePass(path).view());
+        } catch (const Failure& failure) {
+            return std::string("failure: ") + failure.what();
+        }
+    });
+    if (GetParam().cannotOpen)
+        EXPECT_EQ(got, "failure: Cannot open file " + path);
+    else
+        EXPECT_EQ(got, std::string(GetParam().bytes.begin(), GetParam().bytes.end()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, ReadPlainFileTest, testing::ValuesIn(kReadRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -140,6 +161,36 @@ TEST(ReadPlainFilePipeTest, RefusesAPipeWithAWriter)
     EXPECT_EQ(failureOf([&] { readPlainFile(path); }), "Cannot open file " + path);
     ::close(ends[0]);
     ::close(ends[1]);
+}
+
+// Files around the 2 MiB unit the reading for one pass maps them in: the
+// bytes read; and the memory before a place given back in whole units, with
+// the bytes after it still there.
+TEST(ReadForOnePassTest, GivesTheBytesAndGivesBackWhatWasPassed)
+{
+    constexpr std::size_t kUnit = std::size_t{2} << 20;
+    const std::string folder = testing::TempDir();
+    for (const std::size_t size : {std::size_t{1}, kUnit - 1, kUnit, kUnit + 1, 5 * kUnit / 2 + 3}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 + i / 4096);
+        const std::string path = folder + "onepass-" + std::to_string(size) + ".bin";
+        std::ofstream(path, std::ios::binary) << bytes;
+        OnePassBytes read = readPlainFileForOnePass(path);
+        EXPECT_EQ(read.view(), bytes) << size;
+
+        const std::size_t passed = size - size / 3;
+        const std::size_t given = passed / kUnit * kUnit;
+        read.releaseBefore(passed);
+        EXPECT_EQ(read.view().substr(given), std::string_view(bytes).substr(given)) << size;
+        if (given > 0) {
+            // No longer mapped: mincore refuses the range.
+            unsigned char resident[1];
+            EXPECT_EQ(::mincore(const_cast<char*>(read.view().data()), 4096, resident), -1) << size;
+            EXPECT_EQ(errno, ENOMEM) << size;
+        }
+        std::remove(path.c_str());
+    }
 }
 
 } // namespace

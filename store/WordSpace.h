@@ -1,0 +1,183 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace quorvel {
+
+class SpareBlocks;
+
+// The memory the polygon tree keeps its nodes, child lists and longer labels
+// in: 32-bit words, named by 32-bit addresses instead of 8-byte pointers, so
+// that a node and its entry in its parent's list take 20 bytes instead of 56.
+//
+// Blocks. The space is cut into blocks of 1 MiB (2^18 words), each allocated
+// on its own and aligned to its size, so that nothing ever moves: an address
+// names the same word for as long as its allocation lives, and a pointer handed
+// out stays valid as the space grows. Block b holds the addresses b * 2^18 to
+// (b + 1) * 2^18 - 1. Its first four words are a header naming the space and
+// the block, so a pointer into a block leads back to its address and its space
+// by masking its low bits (addressOf, of): nodes need not store either.
+//
+// Sizes. Allocations come in a few sizes (kSizes, 1.33 to 1.5 times apart); a
+// block holds allocations of one size, back to back after its header, and a
+// freed one goes on a list per size for reuse. So the start of the allocation
+// any word lies in is a matter of arithmetic (allocationStart): that is how a
+// node finds the child list that holds its entry. An allocation larger than
+// the largest size takes a run of consecutive blocks allocated as one piece,
+// and is returned to the system when released.
+//
+// Memory is touched only as allocations are used, so a block's unused end
+// costs address space only. Blocks let go of are kept for a while for the
+// next ones taken (SpareBlocks in WordSpace.cpp). 2^32 words make 16 GiB: when they are taken, or
+// memory runs out, allocate throws std::bad_alloc.
+class WordSpace {
+private:
+    struct Block;
+
+public:
+    using Address = std::uint32_t;
+    // No allocation starts at address 0 (a header word): it stands for none.
+    static constexpr Address kNone = 0;
+
+    // What reading a space takes: its table of blocks. Found from any object
+    // placed in the space through its block's header (readerOf), so that the
+    // objects need not point at their space.
+    class Reader {
+    public:
+        // The words the allocation at start holds.
+        std::size_t capacity(Address start) const noexcept { return blocks_[start >> kBlockShift].allocationWords; }
+        // The start of the allocation the word at address lies in.
+        Address allocationStart(Address address) const noexcept
+        {
+            const Block& block = blocks_[address >> kBlockShift];
+            const Address first = (Address{block.firstBlock} << kBlockShift) + kHeaderWords;
+            // The index of the allocation, (address - first) / allocationWords,
+            // without a division: the sizes are 2^k or 3 * 2^k.
+            std::uint64_t index = std::uint64_t{address - first} >> block.indexShift;
+            if (block.byThree)
+                index /= 3;
+            return first + static_cast<Address>(index) * block.allocationWords;
+        }
+        std::uint32_t* words(Address address) const noexcept
+        {
+            return blocks_[address >> kBlockShift].words + (address & kOffsetMask);
+        }
+        // An object of type T placed at address.
+        template <typename T>
+        T* at(Address address) const noexcept
+        {
+            return std::launder(reinterpret_cast<T*>(words(address)));
+        }
+
+    private:
+        friend class WordSpace;
+        explicit Reader(const Block* blocks) noexcept : blocks_(blocks) {}
+        const Block* blocks_;
+    };
+
+    WordSpace() = default;
+    ~WordSpace() { releaseAll(); }
+    WordSpace(const WordSpace&) = delete;
+    WordSpace& operator=(const WordSpace&) = delete;
+
+    // An allocation of at least words words (capacity() tells how many), left
+    // as it was last used: its contents are not set.
+    Address allocate(std::size_t words);
+    void release(Address start) noexcept;
+    // Releases every allocation at once.
+    void releaseAll() noexcept;
+
+    Reader reader() const noexcept { return Reader(blocks_.get()); }
+    std::size_t capacity(Address start) const noexcept { return reader().capacity(start); }
+    std::uint32_t* words(Address address) const noexcept { return reader().words(address); }
+    template <typename T>
+    T* at(Address address) const noexcept
+    {
+        return reader().at<T>(address);
+    }
+
+    // The address of an object placed in a space, and a reader of that space.
+    static Address addressOf(const void* object) noexcept
+    {
+        const BlockHeader& header = headerOf(object);
+        const auto offset = static_cast<Address>(
+            (reinterpret_cast<std::uintptr_t>(object) - reinterpret_cast<std::uintptr_t>(&header))
+            / sizeof(std::uint32_t));
+        return (header.number << kBlockShift) + offset;
+    }
+    static Reader readerOf(const void* object) noexcept { return Reader(headerOf(object).blocks); }
+
+private:
+    static constexpr unsigned kBlockShift = 18;
+    static constexpr std::size_t kBlockWords = std::size_t{1} << kBlockShift;
+    static constexpr std::size_t kBlockBytes = kBlockWords * sizeof(std::uint32_t);
+    static constexpr Address kOffsetMask = kBlockWords - 1;
+    static constexpr std::size_t kHeaderWords = 4;
+    static constexpr std::size_t kMaxBlocks = (std::size_t{1} << 32) >> kBlockShift;
+    static constexpr std::size_t kSizeCount = 32;
+    static constexpr std::array<std::uint32_t, kSizeCount> kSizes = [] {
+        // 4, 6, 8, 12, 16, 24, ... up to 3 * 2^16, the last below a block.
+        std::array<std::uint32_t, kSizeCount> sizes{};
+        for (std::size_t i = 0; i < kSizeCount; ++i)
+            sizes[i] = (i % 2 == 0 ? 4u : 6u) << (i / 2);
+        return sizes;
+    }();
+    static_assert(kSizes.back() <= kBlockWords - kHeaderWords);
+
+    // One entry per block number; words is null for a number not in use. A
+    // run's blocks all name its first block and its one allocation's size.
+    // allocationWords is (byThree ? 3 : 1) << indexShift, or for a run, whose
+    // one allocation has index 0, indexShift is 32.
+    struct Block {
+        std::uint32_t* words;
+        std::uint32_t allocationWords;
+        std::uint32_t firstBlock;
+        std::uint8_t indexShift;
+        bool byThree;
+    };
+    static Block slabBlock(std::uint32_t* words, std::uint32_t size, std::size_t number) noexcept;
+
+    struct BlockHeader {
+        const Block* blocks;
+        std::uint32_t number;
+        std::uint32_t unused;
+    };
+    static_assert(sizeof(BlockHeader) == kHeaderWords * sizeof(std::uint32_t));
+
+    static const BlockHeader& headerOf(const void* object) noexcept
+    {
+        return *std::launder(
+            reinterpret_cast<const BlockHeader*>(reinterpret_cast<std::uintptr_t>(object) & ~(kBlockBytes - 1)));
+    }
+
+    // Per size: freed allocations chained through their first word, and the
+    // unused rest of the block last opened for that size.
+    struct SizeState {
+        Address freed = kNone;
+        Address next = kNone;
+        std::size_t left = 0; // words from next to the end of its block
+    };
+
+    static std::size_t sizeIndex(std::size_t words) noexcept;
+    Address allocateOfSize(std::size_t index);
+    Address allocateRun(std::size_t words);
+    // The first of count consecutive block numbers not in use.
+    std::size_t unusedBlockNumbers(std::size_t count);
+    // Memory for count blocks from number on, the first one's header written.
+    std::uint32_t* newBlocks(std::size_t count, std::size_t number) const;
+    static bool isRun(const Block& block) noexcept { return block.allocationWords > kSizes.back(); }
+    static SpareBlocks& spareBlocks();
+
+    // Room for every block number, so that it never moves; entries from
+    // blockCount_ on are not set.
+    std::unique_ptr<Block[]> blocks_;
+    std::size_t blockCount_ = 0;
+    std::size_t firstUnused_ = 0; // every block number below it is in use
+    std::array<SizeState, kSizeCount> sizes_{};
+};
+
+} // namespace quorvel
