@@ -1,5 +1,7 @@
 #include "store/WordSpace.h"
 
+#include "store/HugePages.h"
+
 #include <algorithm>
 #include <bit>
 #include <mutex>
@@ -13,7 +15,7 @@ namespace quorvel {
 // system. Never destroyed, as a tree may outlive it otherwise.
 class SpareBlocks {
 public:
-    static constexpr std::size_t kKept = 64;
+    static constexpr std::size_t kKept = 32; // 64 MiB
 
     explicit SpareBlocks(std::align_val_t alignment) : alignment_(alignment) {}
 
@@ -80,7 +82,8 @@ WordSpace::Address WordSpace::allocateOfSize(std::size_t index)
     }
     if (state.left < size) {
         const std::size_t number = unusedBlockNumbers(1);
-        blocks_[number] = slabBlock(newBlocks(1, number), size, number);
+        blocks_[number] = slabBlock(newBlocks(1, number, state.inBulk), size, number);
+        state.inBulk = true;
         state.next = (static_cast<Address>(number) << kBlockShift) + kHeaderWords;
         state.left = kBlockWords - kHeaderWords;
     }
@@ -96,7 +99,7 @@ WordSpace::Address WordSpace::allocateRun(std::size_t words)
         throw std::bad_alloc();
     const std::size_t count = (words + kHeaderWords + kBlockWords - 1) / kBlockWords;
     const std::size_t number = unusedBlockNumbers(count);
-    std::uint32_t* memory = newBlocks(count, number);
+    std::uint32_t* memory = newBlocks(count, number, true);
     const auto allocationWords = static_cast<std::uint32_t>(count * kBlockWords - kHeaderWords);
     // Its one allocation has index 0: an index shift of 32 gives that.
     for (std::size_t i = 0; i < count; ++i)
@@ -122,12 +125,15 @@ std::size_t WordSpace::unusedBlockNumbers(std::size_t count)
     return first;
 }
 
-std::uint32_t* WordSpace::newBlocks(std::size_t count, std::size_t number) const
+std::uint32_t* WordSpace::newBlocks(std::size_t count, std::size_t number, bool bulk) const
 {
     const std::size_t bytes = count * kBlockBytes;
     void* memory = count == 1 ? spareBlocks().take() : nullptr;
-    if (memory == nullptr)
+    if (memory == nullptr) {
         memory = ::operator new (bytes, std::align_val_t{kBlockBytes});
+        if (bulk)
+            adviseHugePages(memory, bytes);
+    }
     new (memory) BlockHeader{blocks_.get(), static_cast<std::uint32_t>(number), 0};
     return static_cast<std::uint32_t*>(memory);
 }

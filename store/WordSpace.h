@@ -14,11 +14,11 @@ class SpareBlocks;
 // in: 32-bit words, named by 32-bit addresses instead of 8-byte pointers, so
 // that a node and its entry in its parent's list take 20 bytes instead of 56.
 //
-// Blocks. The space is cut into blocks of 1 MiB (2^18 words), each allocated
+// Blocks. The space is cut into blocks of 2 MiB (2^19 words), each allocated
 // on its own and aligned to its size, so that nothing ever moves: an address
 // names the same word for as long as its allocation lives, and a pointer handed
-// out stays valid as the space grows. Block b holds the addresses b * 2^18 to
-// (b + 1) * 2^18 - 1. Its first four words are a header naming the space and
+// out stays valid as the space grows. Block b holds the addresses b * 2^19 to
+// (b + 1) * 2^19 - 1. Its first four words are a header naming the space and
 // the block, so a pointer into a block leads back to its address and its space
 // by masking its low bits (addressOf, of): nodes need not store either.
 //
@@ -31,7 +31,10 @@ class SpareBlocks;
 // and is returned to the system when released.
 //
 // Memory is touched only as allocations are used, so a block's unused end
-// costs address space only. Blocks let go of are kept for a while for the
+// costs address space only. A size's first block stays so; from its second
+// on, a size is known to be in bulk use, and its blocks go on huge pages
+// (store/HugePages.h), which a large tree fills at a fraction of the cost of
+// small pages. Blocks let go of are kept for a while for the
 // next ones taken (SpareBlocks in WordSpace.cpp). 2^32 words make 16 GiB: when they are taken, or
 // memory runs out, allocate throws std::bad_alloc.
 class WordSpace {
@@ -112,7 +115,7 @@ public:
     static Reader readerOf(const void* object) noexcept { return Reader(headerOf(object).blocks); }
 
 private:
-    static constexpr unsigned kBlockShift = 18;
+    static constexpr unsigned kBlockShift = 19;
     static constexpr std::size_t kBlockWords = std::size_t{1} << kBlockShift;
     static constexpr std::size_t kBlockBytes = kBlockWords * sizeof(std::uint32_t);
     static constexpr Address kOffsetMask = kBlockWords - 1;
@@ -160,6 +163,7 @@ private:
         Address freed = kNone;
         Address next = kNone;
         std::size_t left = 0; // words from next to the end of its block
+        bool inBulk = false;  // a block of this size has been opened before
     };
 
     static std::size_t sizeIndex(std::size_t words) noexcept;
@@ -167,8 +171,9 @@ private:
     Address allocateRun(std::size_t words);
     // The first of count consecutive block numbers not in use.
     std::size_t unusedBlockNumbers(std::size_t count);
-    // Memory for count blocks from number on, the first one's header written.
-    std::uint32_t* newBlocks(std::size_t count, std::size_t number) const;
+    // Memory for count blocks from number on, the first one's header written;
+    // on huge pages where bulk says they will be filled.
+    std::uint32_t* newBlocks(std::size_t count, std::size_t number, bool bulk) const;
     static bool isRun(const Block& block) noexcept { return block.allocationWords > kSizes.back(); }
     static SpareBlocks& spareBlocks();
 

@@ -3,7 +3,7 @@
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
 #include "core/file/OutOfMemory.h"
-#include "core/platform/HugePages.h"
+#include "store/HugePages.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -109,9 +109,6 @@ OnePassBytes readPlainFileForOnePass(const std::string& path)
 
 namespace {
 
-// The huge page size of core/platform/HugePages.h.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 // count bytes of fresh memory at an address that is a multiple of alignment
 // (a power of two, at least a page); nullptr when they cannot be had.
 void* mapAligned(std::size_t count, std::size_t alignment) noexcept
@@ -138,14 +135,14 @@ OnePassBytes::OnePassBytes(std::size_t size) : size_(size)
     // From a huge page's worth on, whole huge pages: a file of tens of
     // megabytes then costs a few dozen page faults instead of thousands.
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t unit = size >= kHugePage ? kHugePage : page;
+    const std::size_t unit = size >= kHugePageBytes ? kHugePageBytes : page;
     if (size > SIZE_MAX / 2)
         throw std::bad_alloc();
     mapped_ = (size + unit - 1) / unit * unit;
     bytes_ = static_cast<char*>(mapAligned(mapped_, unit));
     if (bytes_ == nullptr)
         throw std::bad_alloc();
-    if (unit == kHugePage)
+    if (unit == kHugePageBytes)
         adviseHugePages(bytes_, mapped_);
 }
 
@@ -166,7 +163,7 @@ OnePassBytes::~OnePassBytes()
 void OnePassBytes::releaseBefore(std::size_t end) noexcept
 {
     // In whole huge pages: giving back a part of one would split it.
-    const std::size_t boundary = std::min(end, size_) / kHugePage * kHugePage;
+    const std::size_t boundary = std::min(end, size_) / kHugePageBytes * kHugePageBytes;
     if (boundary <= released_)
         return;
     ::munmap(bytes_ + released_, boundary - released_);

@@ -3,7 +3,7 @@
 #include "core/Raster.h"
 #include "core/file/OutOfMemory.h"
 #include "core/picture/PictureReaders.h"
-#include "core/platform/HugePages.h"
+#include "store/HugePages.h"
 
 #include <algorithm>
 #include <cstring>

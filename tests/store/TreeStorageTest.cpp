@@ -213,7 +213,7 @@ TEST(TreeStorageTest, RunningOutOfMemoryKeepsTheTree)
     const std::string outcome = testing_support::runInChild([] {
         PolygonTree tree;
         createRoot(tree);
-        testing_support::limitAddressSpace(virtualBytes() + (std::size_t{48} << 20));
+        testing_support::limitAddressSpace(virtualBytes() + (std::size_t{128} << 20));
         std::size_t appended = 1;
         std::string message;
         try {

@@ -1,4 +1,4 @@
-#include "core/platform/HugePages.h"
+#include "store/HugePages.h"
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@ namespace quorvel {
 
 void adviseHugePages(void* data, std::size_t bytes) noexcept
 {
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    constexpr std::uintptr_t kHugePage = kHugePageBytes;
     const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quorvel {
+
+// The one place the program asks for huge pages: the large blocks it fills
+// soon after taking them (a picture's raster, a polygon file's bytes, the
+// polygon tree's full blocks) call this.
+//
+// Asks the kernel to back the 2 MiB-aligned part of a freshly allocated block
+// with huge pages. A 24-megapixel picture then takes a few dozen page faults
+// instead of tens of thousands, which matters most in virtual machines, where
+// each fault is costly: opening a 24-megapixel JPEG and writing it out with
+// quorvel-render takes about 0.4 of the time it takes without, and loading a
+// file of 100,000 polygons about half (whole process, paired runs: bench/run's
+// render figures). Call it before the block is first written; failure (no
+// transparent huge pages) changes nothing.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+void adviseHugePages(void* data, std::size_t bytes) noexcept;
+
+} // namespace quorvel
