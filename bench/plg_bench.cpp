@@ -11,6 +11,7 @@
 //                    picture (it now writes back only the tiles marks changed)
 //   PlgMemory        peak and kept memory of a load, per node, and the time of that
 //                    first load, in a fresh process (this program run with --peak FILE)
+#include "ProcessStatus.h"
 #include "core/Raster.h"
 #include "core/editor/Editor.h"
 #include "core/file/PolygonFile.h"
@@ -251,29 +252,18 @@ void Redraw_baseline(benchmark::State& state)
 }
 
 // Peak and kept memory of one load, in a fresh process: this program run as
-// `--peak FILE`, which prints the two figures in bytes, both as the system
-// counts the process's memory (the heap's own count misses memory the tree or
-// the file reader take from the system directly).
-std::size_t statusField(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0)
-            return std::stoull(line.substr(std::strlen(name))) * 1024;
-    return 0;
-}
-
+// `--peak FILE`, which prints the two figures in bytes as the system counts
+// them, the node count and the load's milliseconds.
 int measurePeak(const char* file)
 {
-    const std::size_t before = statusField("VmRSS:");
+    const std::size_t before = bench::statusBytes("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     PolygonTree tree;
     LoadPolygonFile(file, tree);
     const double milliseconds
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu %zu %zu %f\n", statusField("VmHWM:") - before, statusField("VmRSS:") - before, tree.nodeCount(),
-                milliseconds);
+    std::printf("%zu %zu %zu %f\n", bench::statusBytes("VmHWM:") - before, bench::statusBytes("VmRSS:") - before,
+                tree.nodeCount(), milliseconds);
     std::fflush(stdout);
     std::_Exit(0);
 }

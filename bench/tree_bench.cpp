@@ -7,6 +7,7 @@
 // growth of its resident memory while the tree is built, and of its peak. The
 // heap's own count would miss memory taken from the system directly, and in a
 // process that built trees before, a new tree reuses memory already resident.
+#include "ProcessStatus.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 
@@ -25,17 +26,6 @@
 namespace {
 
 using namespace quorvel;
-
-// A field of /proc/self/status in bytes.
-std::size_t statusBytes(const char* name)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0)
-            return std::stoull(line.substr(std::strlen(name))) * 1024;
-    return 0;
-}
 
 // 31 nodes a polygon: the polygon, 10 points, 20 coordinates.
 constexpr int kNodesPerPolygon = 31;
@@ -136,11 +126,11 @@ void TreeBuild_baseline(benchmark::State& state) { measureBuild(state, "plain", 
 template <typename Build>
 int printMemory(Build build, int polygons)
 {
-    const std::size_t resident = statusBytes("VmRSS:");
-    const std::size_t peak = statusBytes("VmHWM:");
+    const std::size_t resident = bench::statusBytes("VmRSS:");
+    const std::size_t peak = bench::statusBytes("VmHWM:");
     auto tree = build(polygons);
     benchmark::DoNotOptimize(tree.get());
-    std::printf("%zu %zu\n", statusBytes("VmRSS:") - resident, statusBytes("VmHWM:") - peak);
+    std::printf("%zu %zu\n", bench::statusBytes("VmRSS:") - resident, bench::statusBytes("VmHWM:") - peak);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -109,42 +109,44 @@ protected:
     std::string folder_;
 };
 
-// Run in a child under an address-space limit far below what an endless
-// device would take, so that reading one shows as a failure here.
-TEST_P(ReadPlainFileTest, GivesTheBytesOrRefusesAtOnce)
+// What read gives for path, run in a child under an address-space limit far
+// below what an endless device would take, so that reading one shows as a
+// failure here: the bytes, or "failure: " and its message.
+template <typename Read>
+std::string readInChild(const std::string& path, Read read)
 {
-    const std::string path = GetParam().make(folder_);
-    const std::string got = testing_support::runInChild([&] {
+    return testing_support::runInChild([&] {
         testing_support::limitAddressSpace(std::size_t{512} << 20);
         try {
-            const std::vector<std::uint8_t> bytes = readPlainFile(path);
-            return std::string(bytes.begin(), bytes.end());
+            return read(path);
         } catch (const Failure& failure) {
             return std::string("failure: ") + failure.what();
         }
     });
-    if (GetParam().cannotOpen)
-        EXPECT_EQ(got, "failure: Cannot open file " + path);
-    else
-        EXPECT_EQ(got, std::string(GetParam().bytes.begin(), GetParam().bytes.end()));
+}
+
+std::string expectedRead(const ReadRow& row, const std::string& path)
+{
+    return row.cannotOpen ? "failure: Cannot open file " + path : std::string(row.bytes.begin(), row.bytes.end());
+}
+
+TEST_P(ReadPlainFileTest, GivesTheBytesOrRefusesAtOnce)
+{
+    const std::string path = GetParam().make(folder_);
+    const std::string got = readInChild(path, [](const std::string& file) {
+        const std::vector<std::uint8_t> bytes = readPlainFile(file);
+        return std::string(bytes.begin(), bytes.end());
+    });
+    EXPECT_EQ(got, expectedRead(GetParam(), path));
 }
 
 // The reading for one pass gives the same bytes and refuses the same paths.
 TEST_P(ReadPlainFileTest, ReadForOnePassGivesTheSame)
 {
     const std::string path = GetParam().make(folder_);
-    const std::string got = testing_support::runInChild([&] {
-        testing_support::limitAddressSpace(std::size_t{512} << 20);
-        try {
-            return std::string(readPlainFileForOnePass(path).view());
-        } catch (const Failure& failure) {
-            return std::string("failure: ") + failure.what();
-        }
-    });
-    if (GetParam().cannotOpen)
-        EXPECT_EQ(got, "failure: Cannot open file " + path);
-    else
-        EXPECT_EQ(got, std::string(GetParam().bytes.begin(), GetParam().bytes.end()));
+    const std::string got
+        = readInChild(path, [](const std::string& file) { return std::string(readPlainFileForOnePass(file).view()); });
+    EXPECT_EQ(got, expectedRead(GetParam(), path));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadPlainFileTest, testing::ValuesIn(kReadRows),
