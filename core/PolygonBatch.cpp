@@ -9,6 +9,26 @@
 
 namespace quorvel {
 
+namespace {
+
+// Room for more elements in values: at least twice what it had when it has
+// to move, so that adding a few at a time, redraw after redraw, stays linear.
+template <typename T>
+void reserveMore(std::vector<T>& values, std::size_t more)
+{
+    const std::size_t needed = values.size() + more;
+    if (needed > values.capacity())
+        values.reserve(std::max(needed, 2 * values.capacity()));
+}
+
+} // namespace
+
+void PolygonBatch::reserve(std::size_t polygons, std::size_t points)
+{
+    reserveMore(ends_, polygons);
+    reserveMore(points_, points);
+}
+
 void PolygonBatch::add(std::span<const TPoint> points)
 {
     points_.insert(points_.end(), points.begin(), points.end());

@@ -28,6 +28,9 @@ class Raster;
 // its points front to back instead of from all over the batch.
 class PolygonBatch {
 public:
+    // Room for polygons more polygons of points more points in all, taken
+    // before they are added so that a large batch is not moved as it grows.
+    void reserve(std::size_t polygons, std::size_t points);
     void add(std::span<const TPoint> points);
     // Keeps only the first count polygons.
     void keepFirst(std::size_t count);

@@ -48,14 +48,27 @@ StoredPolygons::Reading StoredPolygons::read(const TreeNode& polygons)
         readAgain(polygon);
     touched_.clear();
 
+    const auto polygonCount = static_cast<std::size_t>(polygons.childCount());
+    reserveFor(polygons, batch_.size(), polygonCount);
     std::array<TPoint, EditorState::kSlots> points{};
-    for (std::size_t i = batch_.size(); i < static_cast<std::size_t>(polygons.childCount()); ++i) {
+    for (std::size_t i = batch_.size(); i < polygonCount; ++i) {
         std::size_t count = 0;
         if (std::optional<Failure> failure = readPolygon(*polygons.child(static_cast<int>(i)), points, count))
             return {batch_, std::move(failure)};
         batch_.add({points.data(), count});
     }
     return {batch_, std::nullopt};
+}
+
+// Room in the batch for polygons from first to end of polygons, at most a
+// polygon's slots of points each, so that a large batch is filled in place.
+void StoredPolygons::reserveFor(const TreeNode& polygons, std::size_t first, std::size_t end)
+{
+    std::size_t points = 0;
+    for (std::size_t i = first; i < end; ++i)
+        points += std::min<std::size_t>(static_cast<std::size_t>(polygons.child(static_cast<int>(i))->childCount()),
+                                        EditorState::kSlots);
+    batch_.reserve(end - first, points);
 }
 
 // A polygon kept whose coordinates changed, read again in its place: it keeps

@@ -50,6 +50,7 @@ private:
     void childChanged(const TreeNode* parent, int row);
     void forgetAll() noexcept;
     void forgetFrom(std::size_t polygon);
+    void reserveFor(const TreeNode& polygons, std::size_t first, std::size_t end);
     void readAgain(std::size_t polygon);
 
     PolygonTree& tree_;
