@@ -4,7 +4,6 @@
 #include "core/Raster.h"
 #include "core/platform/CacheWarming.h"
 #include "core/platform/SideBySide.h"
-#include "store/HugePages.h"
 
 #include <algorithm>
 
@@ -18,20 +17,8 @@ template <typename T>
 void reserveMore(std::vector<T>& values, std::size_t more)
 {
     const std::size_t needed = values.size() + more;
-    if (needed > values.capacity()) {
+    if (needed > values.capacity())
         values.reserve(std::max(needed, 2 * values.capacity()));
-        adviseHugePages(values.data(), values.capacity() * sizeof(T));
-    }
-}
-
-// count values, on huge pages where they fill some.
-template <typename T>
-std::vector<T> freshVector(std::size_t count)
-{
-    std::vector<T> values;
-    reserveMore(values, count);
-    values.resize(count);
-    return values;
 }
 
 } // namespace
@@ -103,8 +90,8 @@ void PolygonBatch::sortIntoBands(std::int64_t rows, std::int64_t height)
         polygonsOf[band + 1] += polygonsOf[band];
         pointsOf[band + 1] += pointsOf[band];
     }
-    Bands bands{rows, height, polygonsOf, freshVector<std::size_t>(polygonsOf.back()),
-                freshVector<TPoint>(pointsOf.back())};
+    Bands bands{rows, height, polygonsOf, std::vector<std::size_t>(polygonsOf.back()),
+                std::vector<TPoint>(pointsOf.back())};
     for (std::size_t i = 0; i < size(); ++i) {
         const std::span<const TPoint> points = polygon(i);
         for (std::size_t band = reach[i].first; band <= reach[i].last; ++band) {
