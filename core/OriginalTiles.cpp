@@ -1,7 +1,5 @@
 #include "core/OriginalTiles.h"
 
-#include "core/Raster.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -21,19 +19,19 @@ struct TileArea {
     std::size_t width, height;
 };
 
-TileArea tileArea(const Raster& raster, std::size_t column, std::size_t row)
+TileArea tileArea(const PixelBlock& raster, std::size_t column, std::size_t row)
 {
     const auto x = std::int32_t(column * OriginalTiles::kTileSide);
     const auto y = std::int32_t(row * OriginalTiles::kTileSide);
-    return {x, y, std::size_t(std::min(OriginalTiles::kTileSide, raster.width() - x)),
-            std::size_t(std::min(OriginalTiles::kTileSide, raster.height() - y))};
+    return {x, y, std::size_t(std::min(OriginalTiles::kTileSide, raster.width - x)),
+            std::size_t(std::min(OriginalTiles::kTileSide, raster.height - y))};
 }
 
 } // namespace
 
-OriginalTiles::OriginalTiles(const Raster& raster)
-    : columns_(tilesAcross(raster.width())),
-      rows_(tilesAcross(raster.height())),
+OriginalTiles::OriginalTiles(std::int32_t width, std::int32_t height)
+    : columns_(tilesAcross(width)),
+      rows_(tilesAcross(height)),
       kept_(std::make_unique<std::atomic<Pixel*>[]>(tileCount())),
       changed_(std::make_unique<std::atomic<bool>[]>(tileCount()))
 {
@@ -41,13 +39,13 @@ OriginalTiles::OriginalTiles(const Raster& raster)
 
 OriginalTiles::~OriginalTiles() = default;
 
-void OriginalTiles::aboutToChange(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right,
+void OriginalTiles::aboutToChange(const PixelBlock& raster, std::int64_t left, std::int64_t top, std::int64_t right,
                                   std::int64_t bottom) noexcept
 {
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
-    right = std::min<std::int64_t>(right, raster.width());
-    bottom = std::min<std::int64_t>(bottom, raster.height());
+    right = std::min<std::int64_t>(right, raster.width);
+    bottom = std::min<std::int64_t>(bottom, raster.height);
     if (left >= right || top >= bottom)
         return;
     for (auto row = std::size_t(top / kTileSide); row <= std::size_t((bottom - 1) / kTileSide); ++row) {
@@ -69,7 +67,7 @@ void OriginalTiles::aboutToChangeAnywhere() noexcept
         allChanged_.store(true, std::memory_order_relaxed);
 }
 
-void OriginalTiles::keepTile(const Raster& raster, std::size_t column, std::size_t row) noexcept
+void OriginalTiles::keepTile(const PixelBlock& raster, std::size_t column, std::size_t row) noexcept
 {
     const std::lock_guard<std::mutex> lock(keeping_);
     std::atomic<Pixel*>& slot = kept_[row * columns_ + column];
@@ -82,7 +80,7 @@ void OriginalTiles::keepTile(const Raster& raster, std::size_t column, std::size
     }
     const TileArea area = tileArea(raster, column, row);
     for (std::size_t line = 0; line < area.height; ++line)
-        std::memcpy(copy + line * area.width, raster.scanLine(area.y + std::int32_t(line)) + area.x,
+        std::memcpy(copy + line * area.width, raster.row(area.y + std::int32_t(line)) + area.x,
                     area.width * sizeof(Pixel));
     slot.store(copy, std::memory_order_release);
     keptTiles_.store(usedSlots_, std::memory_order_release);
@@ -101,7 +99,7 @@ Pixel* OriginalTiles::takeSlot() noexcept
     return chunks_[slot / kChunkTiles].get() + (slot % kChunkTiles) * kTilePixels;
 }
 
-void OriginalTiles::restore(Raster& raster) noexcept
+void OriginalTiles::restore(const PixelBlock& raster) noexcept
 {
     const bool all = allChanged_.load(std::memory_order_relaxed);
     for (std::size_t row = 0; row < rows_; ++row) {
@@ -112,7 +110,7 @@ void OriginalTiles::restore(Raster& raster) noexcept
                 continue;
             const TileArea area = tileArea(raster, column, row);
             for (std::size_t line = 0; line < area.height; ++line)
-                std::memcpy(raster.scanLine(area.y + std::int32_t(line)) + area.x, copy + line * area.width,
+                std::memcpy(raster.row(area.y + std::int32_t(line)) + area.x, copy + line * area.width,
                             area.width * sizeof(Pixel));
             changed_[tile].store(false, std::memory_order_relaxed);
         }

@@ -11,7 +11,14 @@
 
 namespace quorvel {
 
-class Raster;
+// A raster's pixels as the tiles see them: rows top to bottom, no padding.
+struct PixelBlock {
+    Pixel* pixels;
+    std::int32_t width;
+    std::int32_t height;
+
+    Pixel* row(std::int32_t y) const noexcept { return pixels + std::size_t(y) * std::size_t(width); }
+};
 
 // The pixels a raster had when its picture was painted, kept tile by tile just
 // before a mark first changes a tile. A restore then writes back only the
@@ -31,7 +38,7 @@ public:
     static constexpr std::int32_t kTileSide = 64;
 
     // Nothing kept yet: the raster's pixels as they are now are the originals.
-    explicit OriginalTiles(const Raster& raster);
+    OriginalTiles(std::int32_t width, std::int32_t height);
     ~OriginalTiles();
     OriginalTiles(const OriginalTiles&) = delete;
     OriginalTiles& operator=(const OriginalTiles&) = delete;
@@ -40,7 +47,7 @@ public:
     // keeps each tile they touch that is not kept yet, and notes them changed.
     // The rectangle may reach outside. Never fails: a tile that finds no
     // memory is lost instead (see complete).
-    void aboutToChange(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right,
+    void aboutToChange(const PixelBlock& raster, std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) noexcept;
     // Once every tile is kept, a drawing need not say where it draws: the
     // next restore writes back every tile.
@@ -52,7 +59,7 @@ public:
     bool complete() const noexcept { return !lost_.load(std::memory_order_relaxed); }
     // Writes every changed tile back into raster; the raster then holds its
     // originals again when complete. Not while another thread draws.
-    void restore(Raster& raster) noexcept;
+    void restore(const PixelBlock& raster) noexcept;
 
     // The bytes of the kept tiles, beside the raster.
     std::size_t keptBytes() const noexcept { return usedSlots_ * kTilePixels * sizeof(Pixel); }
@@ -63,7 +70,7 @@ private:
     static constexpr std::size_t kChunkTiles = 128;
 
     std::size_t tileCount() const noexcept { return columns_ * rows_; }
-    void keepTile(const Raster& raster, std::size_t column, std::size_t row) noexcept;
+    void keepTile(const PixelBlock& raster, std::size_t column, std::size_t row) noexcept;
     // Room for one more tile, or null when there is no memory for it.
     Pixel* takeSlot() noexcept;
 

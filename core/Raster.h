@@ -52,18 +52,18 @@ public:
     // canvas keeps each tile of them before it first draws there, so that
     // restoreOriginals can bring them back. Every drawing on a raster that
     // keeps originals goes through its canvas.
-    void keepOriginals() { originals_ = std::make_unique<OriginalTiles>(*this); }
+    void keepOriginals() { originals_ = std::make_unique<OriginalTiles>(width_, height_); }
     bool keepsOriginals() const noexcept { return originals_ != nullptr; }
     // Whether the raster keeps its originals and can restore all of them.
     bool canRestoreOriginals() const noexcept { return originals_ && originals_->complete(); }
     // Brings back the originals where drawing changed them; only when
     // canRestoreOriginals.
-    void restoreOriginals() noexcept { originals_->restore(*this); }
+    void restoreOriginals() noexcept { originals_->restore(block()); }
     // Called by the canvas before it draws on left <= x < right, top <= y < bottom.
     void aboutToDraw(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const noexcept
     {
         if (originals_)
-            originals_->aboutToChange(*this, left, top, right, bottom);
+            originals_->aboutToChange(block(), left, top, right, bottom);
     }
     // Whether a drawing need not say where it draws, as every tile is kept (or
     // none is to be); it then calls aboutToDrawAnywhere instead.
@@ -77,6 +77,8 @@ public:
     std::size_t originalBytes() const noexcept { return originals_ ? originals_->keptBytes() : 0; }
 
 private:
+    PixelBlock block() const noexcept { return {pixels_.get(), width_, height_}; }
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::unique_ptr<Pixel[]> pixels_;
