@@ -12,9 +12,11 @@ namespace quorvel {
 // with huge pages. A 24-megapixel picture then takes a few dozen page faults
 // instead of tens of thousands, which matters most in virtual machines, where
 // each fault is costly: opening a 24-megapixel JPEG and writing it out with
-// quorvel-render takes about 0.4 of the time it takes without, and loading a
-// file of 100,000 polygons about half (whole process, paired runs: bench/run's
-// render figures). Call it before the block is first written; failure (no
+// quorvel-render takes about 0.4 of the time it takes without; drawing a file
+// of 100,000 polygons with it (--polygons) takes about a third less with the
+// tree's blocks on huge pages, and a third less again with the file's bytes on
+// them (whole process, paired runs of bench/run's render figures and of
+// farm-bench). Call it before the block is first written; failure (no
 // transparent huge pages) changes nothing.
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 void adviseHugePages(void* data, std::size_t bytes) noexcept;
