@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -193,17 +192,6 @@ TEST(TreeStorageTest, VisitInPreorderGivesEachNodeWithItsDepth)
     EXPECT_EQ(visited, "a\n\tb\n\t\tc\n\t\t\td\n\te\nf\n\tg\nh\n");
 }
 
-// The process's current size, to set a limit a little above it.
-std::size_t virtualBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stoull(line.substr(7)) * 1024;
-    return 0;
-}
-
 // Appending until memory runs out ends in "Unable to insert an item" with the
 // tree whole and usable: run in a child under an address-space limit.
 TEST(TreeStorageTest, RunningOutOfMemoryKeepsTheTree)
@@ -213,7 +201,7 @@ TEST(TreeStorageTest, RunningOutOfMemoryKeepsTheTree)
     const std::string outcome = testing_support::runInChild([] {
         PolygonTree tree;
         createRoot(tree);
-        testing_support::limitAddressSpace(virtualBytes() + (std::size_t{128} << 20));
+        testing_support::limitAddressSpaceToHeadroom(rlim_t{128} << 20);
         std::size_t appended = 1;
         std::string message;
         try {

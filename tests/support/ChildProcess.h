@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -108,5 +109,21 @@ inline void limitAddressSpace(rlim_t bytes)
     const rlimit limit{bytes, bytes};
     ::setrlimit(RLIMIT_AS, &limit);
 }
+
+// The address space this process takes now, in bytes.
+inline rlim_t addressSpaceInUse()
+{
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    if (std::fscanf(statm, "%lu", &pages) != 1)
+        pages = 0;
+    std::fclose(statm);
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// In a child: leaves it headroom bytes of address space beyond what it takes.
+inline void limitAddressSpaceToHeadroom(rlim_t headroom) { limitAddressSpace(addressSpaceInUse() + headroom); }
 
 } // namespace quorvel::testing_support

@@ -9,13 +9,12 @@
 #include "core/Graphic.h"
 #include "core/picture/PictureReaders.h"
 #include "store/Failure.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <ostream>
@@ -26,19 +25,6 @@
 #include <jerror.h>
 #include <jpeglib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-// AddressSanitizer reserves terabytes of shadow memory, so an address-space
-// limit would stop it before the test begins: there only the messages are
-// checked.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace quorvel {
 namespace {
@@ -50,29 +36,6 @@ using Reader = std::unique_ptr<Graphic> (*)(std::vector<std::uint8_t>);
 // Room for the reader's work and the rasters of the cases that load (16 MB at
 // most), far below the 4 GiB of a 32,768 x 32,768 raster.
 constexpr rlim_t kHeadroom = rlim_t{256} << 20;
-
-#ifndef QUORVEL_ADDRESS_SANITIZER
-rlim_t addressSpaceInUse()
-{
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr)
-        return 0;
-    if (std::fscanf(statm, "%lu", &pages) != 1)
-        pages = 0;
-    std::fclose(statm);
-    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
-}
-#endif
-
-void limitAddressSpace()
-{
-#ifndef QUORVEL_ADDRESS_SANITIZER
-    const rlimit limit{addressSpaceInUse() + kHeadroom, addressSpaceInUse() + kHeadroom};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0)
-        std::_Exit(2);
-#endif
-}
 
 // What the picture restore meets: the file read, then a raster of the
 // picture's size made and painted. Empty when both succeed, else the message.
@@ -89,58 +52,14 @@ std::string readAndPaint(Reader read, const std::vector<std::uint8_t>& bytes)
     }
 }
 
-void writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            std::_Exit(3);
-        done += std::size_t(written);
-    }
-}
-
-std::string readAll(int fd)
-{
-    std::string text;
-    char buffer[256];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return text;
-        text.append(buffer, std::size_t(got));
-    }
-}
-
-// readAndPaint's outcome in a child process under the address-space limit;
-// a child that crashes or cannot set the limit says so instead.
+// readAndPaint's outcome in a child process under the address-space limit,
+// where one can be set; a child that crashes says so instead.
 std::string outcomeInLimitedChild(Reader read, const std::vector<std::uint8_t>& bytes)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t child = ::fork();
-    if (child < 0)
-        throw std::runtime_error("fork failed");
-    if (child == 0) {
-        ::close(channel[0]);
-        limitAddressSpace();
-        writeAll(channel[1], readAndPaint(read, bytes));
-        std::_Exit(0); // no test framework teardown in the child
-    }
-    ::close(channel[1]);
-    const std::string message = readAll(channel[0]);
-    ::close(channel[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-        continue;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child ended abnormally, wait status " + std::to_string(status);
-    return message;
+    return testing_support::runInChild([&] {
+        testing_support::limitAddressSpaceToHeadroom(kHeadroom);
+        return readAndPaint(read, bytes);
+    });
 }
 
 // A colour table of black and white, for the bitmaps with indices.
