@@ -210,12 +210,17 @@ void OpenJpegCpu_baseline(benchmark::State& state)
     }
 }
 
-// A picture already shown once, so its pixels are decoded.
+// A restore after marks over the whole picture, its worst case: every tile
+// was changed and is written back. (A restore after no marks writes nothing.)
 void Restore_variant(benchmark::State& state)
 {
     BenchEditor e(testJpegPath());
     e.editor.btnLoadBitmapClick();
     for (auto _ : state) {
+        state.PauseTiming();
+        Raster& raster = *e.editor.Image1.raster();
+        raster.canvas().FillRect({0, 0, raster.width(), raster.height()});
+        state.ResumeTiming();
         e.editor.pictureRestore();
         benchmark::DoNotOptimize(e.editor.Image1.raster()->pixels());
     }
