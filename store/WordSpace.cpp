@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <mutex>
+#include <utility>
 
 namespace quorvel {
 
@@ -47,6 +48,32 @@ SpareBlocks& WordSpace::spareBlocks()
 {
     static SpareBlocks* const spare = new SpareBlocks(std::align_val_t{kBlockBytes});
     return *spare;
+}
+
+namespace {
+
+std::mutex spareTableMutex;
+void* spareTable = nullptr; // a WordSpace::Block[kMaxBlocks], or nothing
+
+} // namespace
+
+std::unique_ptr<WordSpace::Block[]> WordSpace::takeSpareTable() noexcept
+{
+    const std::lock_guard lock(spareTableMutex);
+    return std::unique_ptr<Block[]>(static_cast<Block*>(std::exchange(spareTable, nullptr)));
+}
+
+void WordSpace::giveSpareTable(std::unique_ptr<Block[]> table) noexcept
+{
+    const std::lock_guard lock(spareTableMutex);
+    if (spareTable == nullptr)
+        spareTable = table.release();
+}
+
+WordSpace::~WordSpace()
+{
+    releaseAll();
+    giveSpareTable(std::move(blocks_));
 }
 
 std::size_t WordSpace::sizeIndex(std::size_t words) noexcept
@@ -110,8 +137,11 @@ WordSpace::Address WordSpace::allocateRun(std::size_t words)
 
 std::size_t WordSpace::unusedBlockNumbers(std::size_t count)
 {
-    if (!blocks_)
-        blocks_ = std::make_unique_for_overwrite<Block[]>(kMaxBlocks);
+    if (!blocks_) {
+        blocks_ = takeSpareTable();
+        if (!blocks_)
+            blocks_ = std::make_unique_for_overwrite<Block[]>(kMaxBlocks);
+    }
     while (firstUnused_ < blockCount_ && blocks_[firstUnused_].words != nullptr)
         ++firstUnused_;
     std::size_t first = firstUnused_;
