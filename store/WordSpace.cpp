@@ -13,7 +13,9 @@ namespace quorvel {
 // next blocks the spaces of the process take, as a heap keeps freed memory: a
 // tree built again then takes memory the process already has instead of
 // paying a page fault for each new page. Beyond kKept they go back to the
-// system. Never destroyed, as a tree may outlive it otherwise.
+// system. The table of blocks of a space destroyed is kept the same way, one
+// at a time: a process that makes many small trees (the fuzzers do) then
+// takes none anew. Never destroyed, as a tree may outlive it otherwise.
 class SpareBlocks {
 public:
     static constexpr std::size_t kKept = 32; // 64 MiB
@@ -37,11 +39,29 @@ public:
         ::operator delete(block, alignment_);
     }
 
+    // A table of blocks (WordSpace::Block[kMaxBlocks]), or null.
+    void* takeTable() noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(table_, nullptr);
+    }
+    // Keeps table unless one is kept already: false then, and the caller
+    // still owns it.
+    bool giveTable(void* table) noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        if (table_ != nullptr)
+            return false;
+        table_ = table;
+        return true;
+    }
+
 private:
     std::align_val_t alignment_;
     std::mutex mutex_;
     std::array<void*, kKept> blocks_{};
     std::size_t count_ = 0;
+    void* table_ = nullptr;
 };
 
 SpareBlocks& WordSpace::spareBlocks()
@@ -50,30 +70,11 @@ SpareBlocks& WordSpace::spareBlocks()
     return *spare;
 }
 
-namespace {
-
-std::mutex spareTableMutex;
-void* spareTable = nullptr; // a WordSpace::Block[kMaxBlocks], or nothing
-
-} // namespace
-
-std::unique_ptr<WordSpace::Block[]> WordSpace::takeSpareTable() noexcept
-{
-    const std::lock_guard lock(spareTableMutex);
-    return std::unique_ptr<Block[]>(static_cast<Block*>(std::exchange(spareTable, nullptr)));
-}
-
-void WordSpace::giveSpareTable(std::unique_ptr<Block[]> table) noexcept
-{
-    const std::lock_guard lock(spareTableMutex);
-    if (spareTable == nullptr)
-        spareTable = table.release();
-}
-
 WordSpace::~WordSpace()
 {
     releaseAll();
-    giveSpareTable(std::move(blocks_));
+    if (blocks_ && spareBlocks().giveTable(blocks_.get()))
+        (void)blocks_.release();
 }
 
 std::size_t WordSpace::sizeIndex(std::size_t words) noexcept
@@ -138,7 +139,7 @@ WordSpace::Address WordSpace::allocateRun(std::size_t words)
 std::size_t WordSpace::unusedBlockNumbers(std::size_t count)
 {
     if (!blocks_) {
-        blocks_ = takeSpareTable();
+        blocks_.reset(static_cast<Block*>(spareBlocks().takeTable()));
         if (!blocks_)
             blocks_ = std::make_unique_for_overwrite<Block[]>(kMaxBlocks);
     }

@@ -176,10 +176,6 @@ private:
     std::uint32_t* newBlocks(std::size_t count, std::size_t number, bool bulk) const;
     static bool isRun(const Block& block) noexcept { return block.allocationWords > kSizes.back(); }
     static SpareBlocks& spareBlocks();
-    // The table of blocks a space let go of, for the next space: a process
-    // that makes many small trees (the fuzzers do) then takes none anew.
-    static std::unique_ptr<Block[]> takeSpareTable() noexcept;
-    static void giveSpareTable(std::unique_ptr<Block[]> table) noexcept;
 
     // Room for every block number, so that it never moves; entries from
     // blockCount_ on are not set.
