@@ -4,6 +4,7 @@
 // restoring a 24-megapixel picture against a plain copy of its pixels. The
 // memory figures say how many full-size copies of the picture are resident
 // once it is shown (copies_shown) and at most while it opens (copies_peak).
+#include "ProcessStatus.h"
 #include "core/editor/Editor.h"
 #include "core/file/WholeFile.h"
 #include "core/picture/JpegDecoder.h"
@@ -84,8 +85,8 @@ struct TestJpegFile {
     TestJpegFile()
     {
         const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp != nullptr ? tmp : "/tmp") + "/quorvel-bench-" + std::to_string(::getpid())
-            + "-24mp.jpg";
+        path
+            = std::string(tmp != nullptr ? tmp : "/tmp") + "/quorvel-bench-" + std::to_string(::getpid()) + "-24mp.jpg";
         const std::vector<std::uint8_t> bytes = makeTestJpeg();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -240,18 +241,7 @@ void Restore_baseline(benchmark::State& state)
     }
 }
 
-// Resident memory in bytes, and its peak since the last reset.
-std::int64_t statusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t length = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0)
-            return std::atoll(line.c_str() + length + 1);
-    return 0;
-}
-
+// The peak (VmHWM) starts again from the resident memory.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void Memory_shown(benchmark::State& state)
@@ -262,11 +252,11 @@ void Memory_shown(benchmark::State& state)
     double peak = 0;
     for (auto _ : state) {
         BenchEditor e(path);
-        const std::int64_t before = statusKilobytes("VmRSS:");
+        const auto before = std::int64_t(bench::statusBytes("VmRSS:"));
         resetPeak();
         e.editor.btnLoadBitmapClick();
-        shown = double(statusKilobytes("VmRSS:") - before) * 1024 / pictureBytes;
-        peak = double(statusKilobytes("VmHWM:") - before) * 1024 / pictureBytes;
+        shown = double(std::int64_t(bench::statusBytes("VmRSS:")) - before) / pictureBytes;
+        peak = double(std::int64_t(bench::statusBytes("VmHWM:")) - before) / pictureBytes;
     }
     state.counters["copies_shown"] = shown;
     state.counters["copies_peak"] = peak;

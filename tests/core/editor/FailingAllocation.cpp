@@ -12,32 +12,26 @@ namespace {
 
 thread_local bool failNext = false;
 
-void* allocate(std::size_t size)
+// Throws once when a NextAllocationFails asked for a failure.
+void failIfAsked()
 {
     if (failNext) {
         failNext = false;
         throw std::bad_alloc();
     }
+}
+
+void* allocate(std::size_t size)
+{
+    failIfAsked();
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
 }
 
-void* allocateOrNull(std::size_t size) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
-    if (failNext) {
-        failNext = false;
-        throw std::bad_alloc();
-    }
+    failIfAsked();
     const auto align = static_cast<std::size_t>(alignment);
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = (size == 0 ? align : (size + align - 1) / align * align);
@@ -46,10 +40,12 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 
-void* allocateAlignedOrNull(std::size_t size, std::align_val_t alignment) noexcept
+// The nothrow forms: what allocation gives, or null where it throws.
+template <typename Allocation>
+void* orNull(Allocation allocation) noexcept
 {
     try {
-        return allocateAligned(size, alignment);
+        return allocation();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -67,8 +63,14 @@ bool NextAllocationFails::failed() const noexcept { return !failNext; }
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return orNull([size] { return allocate(size); });
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return orNull([size] { return allocate(size); });
+}
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
@@ -80,11 +82,11 @@ void* operator new(std::size_t size, std::align_val_t alignment) { return alloca
 void* operator new[](std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return allocateAlignedOrNull(size, alignment);
+    return orNull([size, alignment] { return allocateAligned(size, alignment); });
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    return allocateAlignedOrNull(size, alignment);
+    return orNull([size, alignment] { return allocateAligned(size, alignment); });
 }
 void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
