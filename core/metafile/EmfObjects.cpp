@@ -47,6 +47,35 @@ void createPen(Gdi& gdi, const EmfRecord& record)
         put(gdi, index, pen);
 }
 
+// The brush of a geometric pen whose lines are not of one colour: a hatch in
+// the pen's colour, or the pattern the record carries at offset 12 (offBmi,
+// cbBmi, offBits, cbBits), read as a pattern brush's. Nothing for a solid pen.
+std::optional<GdiBrush> geometricPenBrush(const RecordView& r, std::uint32_t brushStyle, TColor color,
+                                          std::uint32_t hatch)
+{
+    enum : std::uint32_t { Hatched = 2, Pattern = 3, DibPattern = 5, DibPatternPt = 6 };
+    if (brushStyle == Hatched) {
+        const GdiBrush brush = logBrush(brushStyle, color & 0xFFFFFF, hatch);
+        return brush.style == BrushStyle::Hatched ? std::optional(brush) : std::nullopt;
+    }
+    if (brushStyle != Pattern && brushStyle != DibPattern && brushStyle != DibPatternPt)
+        return std::nullopt;
+    GdiBrush brush;
+    // A 1-bit pattern bitmap paints in the text and background colours; a
+    // DIB pattern has its own colours, as the colour field's low word says.
+    auto bitmap = brushStyle == Pattern ? emfMonochromeBitmap(r, 12) : std::nullopt;
+    brush.monochrome = bitmap.has_value();
+    if (!bitmap)
+        bitmap = emfRecordBitmap(r, 12, brushStyle == Pattern ? 0 : color & 0xFFFF);
+    if (bitmap) {
+        brush.style = BrushStyle::Pattern;
+        brush.pattern = std::make_shared<const QImage>(bitmap->image);
+    } else {
+        brush.color = 0x808080; // an unreadable pattern paints as mid grey
+    }
+    return brush;
+}
+
 void extCreatePen(Gdi& gdi, const EmfRecord& record)
 {
     const RecordView& r = record.view;
@@ -57,12 +86,16 @@ void extCreatePen(Gdi& gdi, const EmfRecord& record)
     pen.cosmetic = (style & PenStyle::Geometric) == 0;
     pen.width = r.u32(32);
     const std::uint32_t brushStyle = r.u32(36);
-    pen.color = r.u32(40) & 0xFFFFFF;
+    const std::uint32_t colorField = r.u32(40);
+    pen.color = colorField & 0xFFFFFF;
+    const std::uint32_t hatch = r.u32(44);
     const std::uint32_t entries = r.u32(48);
     if (r.isShort())
         return;
     if (brushStyle == 1) // a null brush draws nothing
         pen.style = (style & ~PenStyle::StyleMask) | PenStyle::Null;
+    if (!pen.cosmetic)
+        pen.brush = geometricPenBrush(r, brushStyle, colorField, hatch);
     if ((style & PenStyle::StyleMask) == PenStyle::UserStyle && r.hasItems(52, entries, 4)) {
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(entries, 16); ++i)
             pen.userDashes.push_back(r.u32(52 + std::size_t(i) * 4));

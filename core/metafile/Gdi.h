@@ -173,6 +173,7 @@ public:
 private:
     void invalidate() noexcept { mappingValid_ = false; }
     double penWidthPixels();
+    StrokeScale strokeScale();
     // A shape: into the open path, or filled and outlined now.
     void draw(Figures figures, bool fill);
     // A shape from the current position: it continues the path's open

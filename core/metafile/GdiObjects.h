@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <variant>
 #include <vector>
@@ -38,18 +39,6 @@ inline constexpr std::uint32_t JoinMask = 0x0000F000;
 inline constexpr std::uint32_t Geometric = 0x00010000;
 } // namespace PenStyle
 
-struct GdiPen {
-    std::uint32_t style = PenStyle::Solid;
-    // In logical units; 0 is one pixel whatever the mapping.
-    double width = 0;
-    TColor color = clBlack;
-    // Cosmetic pens are one pixel wide whatever their width says.
-    bool cosmetic = false;
-    // Dash and gap lengths of a user style, in logical units (geometric) or
-    // pixels (cosmetic).
-    std::vector<double> userDashes;
-};
-
 enum class BrushStyle { Solid, Null, Hatched, Pattern };
 
 struct GdiBrush {
@@ -60,6 +49,21 @@ struct GdiBrush {
     // set bits in the text colour and the others in the background colour.
     std::shared_ptr<const QImage> pattern;
     bool monochrome = false;
+};
+
+struct GdiPen {
+    std::uint32_t style = PenStyle::Solid;
+    // In logical units; 0 is one pixel whatever the mapping.
+    double width = 0;
+    TColor color = clBlack;
+    // Cosmetic pens are one pixel wide whatever their width says.
+    bool cosmetic = false;
+    // Dash and gap lengths of a user style, in logical units (geometric) or
+    // pixels (cosmetic).
+    std::vector<double> userDashes;
+    // A geometric pen's hatched or pattern brush, which its lines are
+    // painted with instead of its colour (a hatch inks in the pen's colour).
+    std::optional<GdiBrush> brush;
 };
 
 struct GdiFont {

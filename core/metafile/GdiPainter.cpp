@@ -2,6 +2,7 @@
 
 #include "core/metafile/FigureClipping.h"
 #include "core/metafile/GdiGeometry.h"
+#include "core/metafile/PenDashes.h"
 
 #include "core/LineWalk.h"
 
@@ -27,27 +28,6 @@ bool outside(QPointF p, double low, double highX, double highY)
 TPoint rounded(QPointF p)
 {
     return {static_cast<std::int32_t>(std::floor(p.x() + 0.5)), static_cast<std::int32_t>(std::floor(p.y() + 0.5))};
-}
-
-// Dash and gap lengths of a one-pixel pen, in pixels; empty for solid.
-std::vector<int> cosmeticPattern(const GdiPen& pen)
-{
-    switch (pen.style & PenStyle::StyleMask) {
-    case PenStyle::Dash: return {18, 6};
-    case PenStyle::Dot: return {3, 3};
-    case PenStyle::DashDot: return {9, 6, 3, 6};
-    case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
-    case PenStyle::Alternate: return {1, 1};
-    case PenStyle::UserStyle: {
-        std::vector<int> lengths;
-        for (double length : pen.userDashes)
-            lengths.push_back(static_cast<int>(std::clamp(std::round(length), 1.0, 255.0)));
-        if (lengths.size() % 2 != 0)
-            lengths.insert(lengths.end(), lengths.begin(), lengths.end());
-        return lengths;
-    }
-    default: return {};
-    }
 }
 
 QImage hatchImage(std::uint32_t hatch, QRgb ink, QRgb paper)
@@ -160,8 +140,9 @@ Figures cutToMargin(const Figures& figures, std::size_t minimumPoints, bool asPo
     return safe;
 }
 
-// The painter's pen for a wide GDI pen.
-QPen widePen(const GdiPen& pen, double widthPixels, double miterLimit)
+// The painter's pen for a wide GDI pen: its caps, joins and dashes; its
+// brush is set apart.
+QPen widePen(const GdiPen& pen, double widthPixels, double pixelsPerUnit, double miterLimit)
 {
     QPen qpen(qtColor(pen.color));
     qpen.setWidthF(std::min(widthPixels, 2 * kMargin));
@@ -176,15 +157,54 @@ QPen widePen(const GdiPen& pen, double widthPixels, double miterLimit)
     default: qpen.setJoinStyle(Qt::RoundJoin); break;
     }
     qpen.setMiterLimit(miterLimit);
-    switch (pen.style & PenStyle::StyleMask) {
-    case PenStyle::Dash: qpen.setStyle(Qt::DashLine); break;
-    case PenStyle::Dot: qpen.setStyle(Qt::DotLine); break;
-    case PenStyle::DashDot: qpen.setStyle(Qt::DashDotLine); break;
-    case PenStyle::DashDotDot: qpen.setStyle(Qt::DashDotDotLine); break;
-    default: break;
+    // The painter counts dashes in pen widths.
+    const std::vector<double> dashes = wideDashes(pen, widthPixels, pixelsPerUnit);
+    if (!dashes.empty()) {
+        QList<qreal> pattern;
+        for (double length : dashes)
+            pattern.push_back(length / qpen.widthF());
+        qpen.setDashPattern(pattern);
     }
     return qpen;
 }
+
+// Whether drawing a pixel twice with this operation differs from drawing it
+// once: the operations that read the pixel they draw over.
+bool readsDestination(std::int32_t rop2)
+{
+    switch (rop2) {
+    case Rop2::Black:
+    case Rop2::NotCopyPen:
+    case Rop2::Nop:
+    case Rop2::CopyPen:
+    case Rop2::White: return false;
+    default: return rop2 >= Rop2::Black && rop2 <= Rop2::White;
+    }
+}
+
+// The colour a thin line of a pen puts on a pixel: the pen's colour, or its
+// brush's tile there, tiled from the raster's origin (nothing where the
+// tile is clear).
+class PenInk {
+public:
+    PenInk(const QImage& tile, Pixel color)
+        : tile_(tile.isNull() ? tile : tile.convertToFormat(QImage::Format_ARGB32)), color_(color)
+    {
+    }
+    std::optional<Pixel> at(std::int64_t x, std::int64_t y) const
+    {
+        if (tile_.isNull())
+            return color_;
+        const QRgb rgb = tile_.pixel(static_cast<int>(x % tile_.width()), static_cast<int>(y % tile_.height()));
+        if (qAlpha(rgb) == 0)
+            return std::nullopt;
+        return Pixel{rgb | 0xFF000000u};
+    }
+
+private:
+    QImage tile_;
+    Pixel color_;
+};
 
 } // namespace
 
@@ -282,15 +302,19 @@ QBrush GdiPainter::qtBrush(const GdiBrush& brush, const DcState& state) const
     }
 }
 
+QPainterPath GdiPainter::fillablePath(const Figures& figures, const DcState& state) const
+{
+    Figures safe = cutToMargin(figures, 3, true, raster_.width() + kMargin, raster_.height() + kMargin);
+    for (Figure& figure : safe)
+        std::transform(figure.points.begin(), figure.points.end(), figure.points.begin(), fillVertex);
+    return painterPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
 void GdiPainter::fill(const Figures& figures, const GdiBrush& brush, const DcState& state)
 {
     if (!painting_ || brush.style == BrushStyle::Null || state.rop2 == Rop2::Nop)
         return;
-    Figures safe = cutToMargin(figures, 3, true, raster_.width() + kMargin, raster_.height() + kMargin);
-    for (Figure& figure : safe)
-        std::transform(figure.points.begin(), figure.points.end(), figure.points.begin(), fillVertex);
-    const QPainterPath path
-        = painterPath(safe, state.polyFillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    const QPainterPath path = fillablePath(figures, state);
     if (path.isEmpty())
         return;
     applyClip(state);
@@ -298,37 +322,114 @@ void GdiPainter::fill(const Figures& figures, const GdiBrush& brush, const DcSta
     painter_.fillPath(path, qtBrush(brush, state));
 }
 
-void GdiPainter::stroke(const Figures& figures, const DcState& state, double widthPixels)
+void GdiPainter::fillAndStroke(const Figures& figures, const GdiBrush& brush, const DcState& state,
+                               const StrokeScale& scale)
+{
+    // An operation that reads the pixel would take the border's pixels twice
+    // where the fill reaches under a wide border: the fill leaves them to it.
+    const bool wide = !state.pen.cosmetic && scale.widthPixels > 1.5;
+    const bool penDraws = (state.pen.style & PenStyle::StyleMask) != PenStyle::Null;
+    if (!painting_ || !wide || !penDraws || !readsDestination(state.rop2) || brush.style == BrushStyle::Null) {
+        fill(figures, brush, state);
+        stroke(figures, state, scale);
+        return;
+    }
+    const QPainterPath path = fillablePath(figures, state);
+    if (!path.isEmpty()) {
+        painter_.setClipRegion(paintableRegion(state).subtracted(strokedPixels(figures, state, scale)));
+        clipKnown_ = false;
+        setCompositionFor(state.rop2);
+        painter_.fillPath(path, qtBrush(brush, state));
+    }
+    stroke(figures, state, scale);
+}
+
+void GdiPainter::stroke(const Figures& figures, const DcState& state, const StrokeScale& scale)
 {
     const GdiPen& pen = state.pen;
     if (!painting_ || (pen.style & PenStyle::StyleMask) == PenStyle::Null || state.rop2 == Rop2::Nop)
         return;
-    if (pen.cosmetic || !(widthPixels > 1.5)) {
-        strokeThin(figures, state);
+    if (pen.cosmetic || !(scale.widthPixels > 1.5)) {
+        strokeThin(figures, state, scale.pixelsPerUnit);
         return;
     }
-    // Wide lines: each figure as a painter path; a figure that reaches far
-    // outside is cut into its visible segments first.
-    const Figures safe = cutToMargin(figures, 1, false, raster_.width() + kMargin, raster_.height() + kMargin);
-    const QPen qpen = widePen(pen, widthPixels, state.miterLimit);
+    const QPainterPath path = widePath(figures);
+    QPen qpen = widePen(pen, scale.widthPixels, scale.pixelsPerUnit, state.miterLimit);
+    if (pen.brush)
+        qpen.setBrush(qtBrush(penBrush(pen), state));
     applyClip(state);
     setCompositionFor(state.rop2);
-    painter_.strokePath(painterPath(safe, Qt::WindingFill), qpen);
+    painter_.strokePath(path, qpen);
 }
 
-void GdiPainter::strokeThin(const Figures& figures, const DcState& state)
+QPainterPath GdiPainter::widePath(const Figures& figures) const
 {
-    const Pixel ink = pixelFromColor(state.pen.color);
+    // Each figure as a painter path; a figure that reaches far outside is
+    // cut into its visible segments first.
+    const Figures safe = cutToMargin(figures, 1, false, raster_.width() + kMargin, raster_.height() + kMargin);
+    return painterPath(safe, Qt::WindingFill);
+}
+
+QRegion GdiPainter::strokedPixels(const Figures& figures, const DcState& state, const StrokeScale& scale) const
+{
+    // The wide stroke painted alone on a mask over its part of the raster,
+    // by the same painter rules, so the same pixels.
+    const QPainterPath path = widePath(figures);
+    const QPen qpen = widePen(state.pen, scale.widthPixels, scale.pixelsPerUnit, state.miterLimit);
+    const double reach = qpen.widthF() * std::max(2.0, state.miterLimit) + 2;
+    const QRect area = path.controlPointRect()
+                           .adjusted(-reach, -reach, reach, reach)
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, raster_.width(), raster_.height()));
+    if (area.isEmpty())
+        return {};
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (mask.isNull())
+        return {};
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(-area.left(), -area.top());
+    painter.strokePath(path, qpen);
+    painter.end();
+    std::vector<QRect> runs;
+    for (int y = 0; y < mask.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width();) {
+            if (qAlpha(row[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < mask.width() && qAlpha(row[x]) != 0)
+                ++x;
+            runs.emplace_back(area.left() + start, area.top() + y, x - start, 1);
+        }
+    }
+    // Runs found row by row, left to right and apart, are already in the
+    // region's own order.
+    QRegion region;
+    if (!runs.empty())
+        region.setRects(runs.data(), static_cast<int>(runs.size()));
+    return region;
+}
+
+GdiBrush GdiPainter::penBrush(const GdiPen& pen)
+{
+    if (pen.brush)
+        return *pen.brush;
+    GdiBrush brush;
+    brush.color = pen.color;
+    return brush;
+}
+
+void GdiPainter::strokeThin(const Figures& figures, const DcState& state, double pixelsPerUnit)
+{
     const Pixel paper = pixelFromColor(state.bkColor);
     const bool opaqueGaps = state.bkMode == BkMode::Opaque;
     const std::int32_t rop2 = state.rop2;
-
-    // Whether each step of a period of the dash pattern is drawn.
-    std::vector<bool> on;
-    for (std::size_t i = 0; const int length : cosmeticPattern(state.pen)) {
-        on.insert(on.end(), static_cast<std::size_t>(length), i % 2 == 0);
-        ++i;
-    }
+    const DashCycle dashes(thinDashes(state.pen, pixelsPerUnit));
+    const PenInk ink(state.pen.brush ? penBrushTile(state) : QImage(), pixelFromColor(state.pen.color));
 
     Pixel* pixels = raster_.pixels();
     const std::int64_t width = raster_.width();
@@ -336,10 +437,9 @@ void GdiPainter::strokeThin(const Figures& figures, const DcState& state)
     const QRegion clip = paintableRegion(state);
     const bool rectangular = clip.rectCount() <= 1;
     const QRect clipRect = clip.boundingRect();
-    const auto visible = [&](const Pixel& p) {
+    const auto visible = [&](std::int64_t offset) {
         if (!state.clipped)
             return true;
-        const std::int64_t offset = &p - pixels;
         const QPoint point(static_cast<int>(offset % width), static_cast<int>(offset / width));
         return rectangular ? clipRect.contains(point) : clip.contains(point);
     };
@@ -363,14 +463,24 @@ void GdiPainter::strokeThin(const Figures& figures, const DcState& state)
             const TPoint to = rounded(b);
             const LineWalk walk(from, to);
             walk.walk(pixels, width, height, [&](Pixel& p, std::int64_t step) {
-                const bool drawn = on.empty() || on[static_cast<std::size_t>((phase + step) % std::int64_t(on.size()))];
-                if ((!drawn && !opaqueGaps) || !visible(p))
+                const bool drawn = dashes.inDash(phase + step);
+                const std::int64_t offset = &p - pixels;
+                if ((!drawn && !opaqueGaps) || !visible(offset))
                     return;
-                p = applyRop2(rop2, drawn ? ink : paper, p);
+                if (!drawn) {
+                    p = applyRop2(rop2, paper, p);
+                } else if (const auto source = ink.at(offset % width, offset / width)) {
+                    p = applyRop2(rop2, *source, p);
+                }
             });
             phase += std::max(std::abs(std::int64_t{to.X} - from.X), std::abs(std::int64_t{to.Y} - from.Y));
         }
     }
+}
+
+QImage GdiPainter::penBrushTile(const DcState& state) const
+{
+    return qtBrush(penBrush(state.pen), state).textureImage();
 }
 
 void GdiPainter::fillRegion(const QRegion& region, const GdiBrush& brush, const DcState& state)

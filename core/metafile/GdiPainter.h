@@ -13,6 +13,13 @@
 
 namespace quorvel {
 
+// How large a pen's strokes are on the raster: its width, and a logical
+// unit (which geometric pens' user dashes count in), in pixels.
+struct StrokeScale {
+    double widthPixels = 1;
+    double pixelsPerUnit = 1;
+};
+
 // Paints on a raster in raster pixels: fills and wide lines through QPainter
 // on an image that wraps the raster's own pixels (antialiasing off), and the
 // things whose pixel rules the painter does not share with GDI (one-pixel
@@ -31,9 +38,12 @@ public:
 
     // The inside of the figures (all closed), by the state's fill mode.
     void fill(const Figures& figures, const GdiBrush& brush, const DcState& state);
-    // The outline of the figures with the state's pen, widthPixels wide; a
-    // width of 1 or less draws one-pixel lines as the canvas does.
-    void stroke(const Figures& figures, const DcState& state, double widthPixels);
+    // The outline of the figures with the state's pen; a width of 1 or less
+    // draws one-pixel lines as the canvas does.
+    void stroke(const Figures& figures, const DcState& state, const StrokeScale& scale);
+    // A filled shape and its outline: the fill leaves out the pixels of a
+    // wide outline when drawing them twice would differ from once.
+    void fillAndStroke(const Figures& figures, const GdiBrush& brush, const DcState& state, const StrokeScale& scale);
     void fillRegion(const QRegion& region, const GdiBrush& brush, const DcState& state);
     void invertRegion(const QRegion& region, const DcState& state);
     void setPixel(std::int64_t x, std::int64_t y, TColor color, const DcState& state);
@@ -48,7 +58,14 @@ private:
     void applyClip(const DcState& state);
     void setCompositionFor(std::int32_t rop2);
     QBrush qtBrush(const GdiBrush& brush, const DcState& state) const;
-    void strokeThin(const Figures& figures, const DcState& state);
+    // The brush a pen's lines are painted with: its own, or its colour.
+    static GdiBrush penBrush(const GdiPen& pen);
+    QImage penBrushTile(const DcState& state) const;
+    QPainterPath fillablePath(const Figures& figures, const DcState& state) const;
+    QPainterPath widePath(const Figures& figures) const;
+    // The pixels a wide outline of the figures covers (before clipping).
+    QRegion strokedPixels(const Figures& figures, const DcState& state, const StrokeScale& scale) const;
+    void strokeThin(const Figures& figures, const DcState& state, double pixelsPerUnit);
 
     Raster& raster_;
     QImage image_;

@@ -82,9 +82,7 @@ void Gdi::strokeAndFillPath()
 {
     if (pathOpen_)
         return;
-    const Figures closed = closedPath();
-    painter_.fill(closed, state_.brush, state_);
-    strokeNow(closed);
+    painter_.fillAndStroke(closedPath(), state_.brush, state_, strokeScale());
     abortPath();
 }
 

@@ -110,7 +110,12 @@ double Gdi::penWidthPixels()
     return pen.width * std::sqrt(std::abs(toRaster().determinant()));
 }
 
-void Gdi::strokeNow(const Figures& figures) { painter_.stroke(figures, state_, penWidthPixels()); }
+StrokeScale Gdi::strokeScale()
+{
+    return {penWidthPixels(), std::sqrt(std::abs(toRaster().determinant()))};
+}
+
+void Gdi::strokeNow(const Figures& figures) { painter_.stroke(figures, state_, strokeScale()); }
 
 void Gdi::draw(Figures figures, bool fill)
 {
@@ -119,8 +124,9 @@ void Gdi::draw(Figures figures, bool fill)
         return;
     }
     if (fill)
-        painter_.fill(figures, state_.brush, state_);
-    strokeNow(figures);
+        painter_.fillAndStroke(figures, state_.brush, state_, strokeScale());
+    else
+        strokeNow(figures);
 }
 
 void Gdi::drawFromCurrent(Figure figure)
