@@ -336,6 +336,9 @@ void GdiPainter::fillAndStroke(const Figures& figures, const GdiBrush& brush, co
     }
     const QPainterPath path = fillablePath(figures, state);
     if (!path.isEmpty()) {
+        // A clip that the painter had turned off stays off when given a new
+        // region, unless clipping is turned on first.
+        painter_.setClipping(true);
         painter_.setClipRegion(paintableRegion(state).subtracted(strokedPixels(figures, state, scale)));
         clipKnown_ = false;
         setCompositionFor(state.rop2);

@@ -110,10 +110,7 @@ double Gdi::penWidthPixels()
     return pen.width * std::sqrt(std::abs(toRaster().determinant()));
 }
 
-StrokeScale Gdi::strokeScale()
-{
-    return {penWidthPixels(), std::sqrt(std::abs(toRaster().determinant()))};
-}
+StrokeScale Gdi::strokeScale() { return {penWidthPixels(), std::sqrt(std::abs(toRaster().determinant()))}; }
 
 void Gdi::strokeNow(const Figures& figures) { painter_.stroke(figures, state_, strokeScale()); }
 
