@@ -22,7 +22,8 @@ void playWindows(ByteView bytes, const MetafileHeader& header, Gdi& gdi);
 
 // A device-independent bitmap of a record, decoded, with whether its rows were
 // stored bottom-up (a source rectangle then counts from the bottom). Nothing
-// when the header does not describe a bitmap that the bits can hold.
+// when the header does not describe a bitmap that the bits can hold. A pixel
+// whose colour index lies past the colour table is black.
 struct RecordBitmap {
     QImage image;
     bool bottomUp = true;

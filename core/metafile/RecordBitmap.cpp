@@ -50,6 +50,9 @@ std::optional<RecordBitmap> decodeChecked(ByteView info, std::optional<ByteView>
 {
     DibOptions options;
     options.paletteIndices = paletteIndices;
+    // GDI draws a bitmap whose pixels name colours past its table, those
+    // pixels black.
+    options.blackPastColorTable = true;
     const auto format = recordFormat(info, options);
     if (!format || !dibRowsComplete(*format, bits ? *bits : info.from(format->bitsOffset)))
         return std::nullopt;
