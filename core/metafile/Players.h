@@ -36,6 +36,9 @@ std::optional<RecordBitmap> decodeRecordPackedBitmap(ByteView packed, bool palet
 // A 1-bit bitmap as black (clear bits) and white (set bits) whatever its
 // colour table says, for brushes that paint in the text and background colours.
 std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits);
+// The same for a packed DIB (header, colour table, bits); nothing when it has
+// more than one bit per pixel.
+std::optional<RecordBitmap> decodePackedMonochromeBitmap(ByteView packed);
 
 // Blits a record's bitmap, when it has one: the blit's source rectangle
 // counts from the bitmap's first stored row. startScan: the first scan line

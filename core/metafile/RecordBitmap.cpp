@@ -104,6 +104,14 @@ std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits)
     return bitmap;
 }
 
+std::optional<RecordBitmap> decodePackedMonochromeBitmap(ByteView packed)
+{
+    const auto format = recordFormat(packed, DibOptions{});
+    if (!format || format->bitCount != 1)
+        return std::nullopt;
+    return decodeMonochromeBitmap(packed, packed.from(format->bitsOffset));
+}
+
 void blitBitmap(Gdi& gdi, Blit blit, const std::optional<RecordBitmap>& bitmap, std::optional<double> startScan)
 {
     if (!bitmap)
