@@ -1,6 +1,8 @@
 // The bitmap and gradient records of an enhanced metafile.
 #include "core/metafile/EmfRecords.h"
 
+#include "core/metafile/GdiGeometry.h"
+
 namespace quorvel {
 
 namespace {
@@ -39,6 +41,25 @@ void setOperation(Blit& blit, std::uint32_t type, std::uint32_t rop)
     }
 }
 
+// The source rectangle of a blit from a device context, read in that
+// context's logical units, into the pixels of its bitmap: the record's source
+// transform maps the one to the other, and each corner is rounded to a pixel.
+// GDI refuses a source transform that turns or shears: false then.
+bool mapSourceToPixels(Blit& blit, const QTransform& sourceTransform)
+{
+    if (!keepsAxes(sourceTransform))
+        return false;
+    const QPointF a = sourceTransform.map(QPointF(blit.sourceX, blit.sourceY));
+    const QPointF b = sourceTransform.map(QPointF(blit.sourceX + blit.sourceWidth, blit.sourceY + blit.sourceHeight));
+    if (!finite(a) || !finite(b))
+        return false;
+    blit.sourceX = double(roundToPixel(a.x()));
+    blit.sourceY = double(roundToPixel(a.y()));
+    blit.sourceWidth = double(roundToPixel(b.x())) - blit.sourceX;
+    blit.sourceHeight = double(roundToPixel(b.y())) - blit.sourceY;
+    return true;
+}
+
 } // namespace
 
 std::optional<RecordBitmap> emfRecordBitmap(const RecordView& r, std::size_t fields, std::uint32_t usage)
@@ -68,6 +89,7 @@ void bitBlt(Gdi& gdi, const EmfRecord& record)
     const std::uint32_t rop = r.u32(40);
     blit.sourceX = r.i32(44);
     blit.sourceY = r.i32(48);
+    const QTransform sourceTransform = xform(r, 52);
     const std::uint32_t infoSize = r.u32(88);
     const bool stretch = record.type != Emr::BitBlt;
     blit.sourceWidth = stretch ? r.i32(100) : cx;
@@ -79,7 +101,13 @@ void bitBlt(Gdi& gdi, const EmfRecord& record)
         gdi.blit(blit, nullptr);
         return;
     }
-    blitBitmap(gdi, blit, emfRecordBitmap(r, 84, r.u32(80)), 0);
+    const auto bitmap = emfRecordBitmap(r, 84, r.u32(80));
+    if (!bitmap)
+        return;
+    // The pixels of a device context count from the top row of its bitmap,
+    // whichever way the rows are stored. Without a source the blit still
+    // paints an operation that needs none.
+    gdi.blit(blit, mapSourceToPixels(blit, sourceTransform) ? &bitmap->image : nullptr);
 }
 
 void stretchDiBits(Gdi& gdi, const EmfRecord& record)

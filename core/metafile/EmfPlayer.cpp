@@ -19,6 +19,12 @@ LogicalBox rectL(const RecordView& r, std::size_t offset)
     return {double(r.i32(offset)), double(r.i32(offset + 4)), double(r.i32(offset + 8)), double(r.i32(offset + 12))};
 }
 
+QTransform xform(const RecordView& r, std::size_t offset)
+{
+    return QTransform(r.f32(offset), r.f32(offset + 4), r.f32(offset + 8), r.f32(offset + 12), r.f32(offset + 16),
+                      r.f32(offset + 20));
+}
+
 namespace {
 
 // count points of 32 or 16 bits each coordinate from offset; nothing (and a
@@ -35,12 +41,6 @@ std::vector<QPointF> pointsL(const RecordView& r, std::size_t offset, std::uint6
         result.emplace_back(small ? r.i16(at) : r.i32(at), small ? r.i16(at + 2) : r.i32(at + 4));
     }
     return result;
-}
-
-QTransform xform(const RecordView& r, std::size_t offset)
-{
-    return QTransform(r.f32(offset), r.f32(offset + 4), r.f32(offset + 8), r.f32(offset + 12), r.f32(offset + 16),
-                      r.f32(offset + 20));
 }
 
 // The lengths of a poly-polygon's parts, which must add up to the number of

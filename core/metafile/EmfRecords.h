@@ -8,6 +8,7 @@
 #include "core/metafile/RecordTypes.h"
 
 #include <QPointF>
+#include <QTransform>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,8 @@ inline constexpr std::uint32_t kStockObject = 0x80000000;
 
 QPointF pointL(const RecordView& r, std::size_t offset);
 LogicalBox rectL(const RecordView& r, std::size_t offset);
+// An XFORM: eM11, eM12, eM21, eM22, eDx, eDy as 32-bit floats.
+QTransform xform(const RecordView& r, std::size_t offset);
 
 // A bitmap that a record carries at fields (offBmi, cbBmi, offBits, cbBits),
 // its colour table as usage says (DIB_RGB_COLORS or DIB_PAL_COLORS).

@@ -155,7 +155,8 @@ public:
     // Text and bitmaps.
     void textOut(const TextRun& run);
     // A raster operation over the destination; source may be null when the
-    // operation does not use it.
+    // operation does not use it. Under a mapping that turns or shears, the
+    // destination rectangle's image, a parallelogram, takes the operation.
     void blit(const Blit& blit, const QImage* source);
     // GRADIENTFILL rectangles and triangles, in logical units with 16-bit
     // colour channels.

@@ -188,13 +188,39 @@ private:
     Pixel ink_;
 };
 
-// Each pixel of region: the source over it, or the raster operation of
-// pattern, source and destination.
-void paintBlit(Raster& raster, const QRegion& region, const BlitSource& source, const Blit& blit, std::uint8_t rop,
-               const BrushPattern& pattern)
+// What a blit does to one destination pixel: the source over it, or the
+// raster operation of pattern, source and destination.
+class BlitOperation {
+public:
+    BlitOperation(const Blit& blit, std::uint8_t rop, const DcState& state)
+        : blit_(blit), rop_(rop), pattern_(state), transparentPixel_(pixelFromColor(blit.transparentColor))
+    {
+    }
+
+    // Pixel d at (x, y) of the raster, under source pixel s.
+    void apply(Pixel& d, Pixel s, int x, int y) const
+    {
+        if (blit_.alphaBlend) {
+            d = blend(s, d, blit_.constantAlpha, blit_.sourceAlpha);
+        } else if (blit_.transparent) {
+            if (((s ^ transparentPixel_) & 0xFFFFFF) != 0)
+                d = s | 0xFF000000u;
+        } else {
+            d = applyRop3(rop_, pattern_.at(x, y), s, d) | 0xFF000000u;
+        }
+    }
+
+private:
+    const Blit& blit_;
+    std::uint8_t rop_;
+    BrushPattern pattern_;
+    Pixel transparentPixel_;
+};
+
+// Each pixel of region, under the nearest pixel of the source.
+void paintBlit(Raster& raster, const QRegion& region, const BlitSource& source, const BlitOperation& operation)
 {
     const bool withSource = source.image != nullptr;
-    const Pixel transparentPixel = pixelFromColor(blit.transparentColor);
     for (const QRect& rect : region) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const int row = withSource ? source.rows[std::size_t(y - source.visible.top())] : 0;
@@ -211,15 +237,89 @@ void paintBlit(Raster& raster, const QRegion& region, const BlitSource& source, 
                         continue;
                     s = sourceRow[column];
                 }
-                Pixel& d = target[x];
-                if (blit.alphaBlend) {
-                    d = blend(s, d, blit.constantAlpha, blit.sourceAlpha);
-                } else if (blit.transparent) {
-                    if (((s ^ transparentPixel) & 0xFFFFFF) != 0)
-                        d = s | 0xFF000000u;
-                } else {
-                    d = applyRop3(rop, pattern.at(x, y), s, d) | 0xFF000000u;
+                operation.apply(target[x], s, x, y);
+            }
+        }
+    }
+}
+
+// Where a blit lands when the mapping turns or shears it: the parallelogram
+// from corner origin along across (the image of the destination's top edge)
+// and down (of its left edge), its corners rounded to pixels as the corners
+// of an upright blit are.
+class BlitParallelogram {
+public:
+    static std::optional<BlitParallelogram> place(const QTransform& t, const LogicalBox& destination)
+    {
+        const auto corner = [&](double x, double y) {
+            const QPointF p = t.map(QPointF(x, y));
+            return QPointF(std::floor(p.x() + 0.5), std::floor(p.y() + 0.5));
+        };
+        BlitParallelogram area;
+        area.origin_ = corner(destination.left, destination.top);
+        area.across_ = corner(destination.right, destination.top) - area.origin_;
+        area.down_ = corner(destination.left, destination.bottom) - area.origin_;
+        area.determinant_ = area.across_.x() * area.down_.y() - area.across_.y() * area.down_.x();
+        if (!finite(area.origin_) || !finite(area.across_) || !finite(area.down_) || !std::isfinite(area.determinant_)
+            || area.determinant_ == 0)
+            return std::nullopt;
+        return area;
+    }
+
+    // The pixels that it may cover.
+    QRect bounds() const
+    {
+        const QPointF far = origin_ + across_ + down_;
+        const double xs[] = {origin_.x(), origin_.x() + across_.x(), origin_.x() + down_.x(), far.x()};
+        const double ys[] = {origin_.y(), origin_.y() + across_.y(), origin_.y() + down_.y(), far.y()};
+        return reachablePixels(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                               *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4));
+    }
+
+    // How far the centre of pixel (x, y) lies along the top edge and down the
+    // left edge: both from 0 to 1 inside, the far edges left out.
+    QPointF along(int x, int y) const
+    {
+        const double qx = x + 0.5 - origin_.x();
+        const double qy = y + 0.5 - origin_.y();
+        return QPointF((qx * down_.y() - qy * down_.x()) / determinant_,
+                       (across_.x() * qy - across_.y() * qx) / determinant_);
+    }
+
+private:
+    QPointF origin_, across_, down_;
+    double determinant_ = 0;
+};
+
+// The nearest of limit source pixels at along (0 to 1) of a run of length
+// pixels from start; -1 outside the source.
+int nearestSourceAt(double start, double length, double along, int limit)
+{
+    const double index = std::floor(start + along * length);
+    return index >= 0 && index < limit ? int(index) : -1;
+}
+
+// Each pixel of region whose centre lies inside the parallelogram, under the
+// nearest pixel of the source when there is one.
+void paintTurnedBlit(Raster& raster, const QRegion& region, const BlitParallelogram& area, const QImage* source,
+                     const Blit& blit, const BlitOperation& operation)
+{
+    for (const QRect& rect : region) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            Pixel* target = raster.scanLine(y);
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QPointF at = area.along(x, y);
+                if (!(at.x() >= 0 && at.x() < 1 && at.y() >= 0 && at.y() < 1))
+                    continue;
+                Pixel s = 0;
+                if (source != nullptr) {
+                    const int column = nearestSourceAt(blit.sourceX, blit.sourceWidth, at.x(), source->width());
+                    const int row = nearestSourceAt(blit.sourceY, blit.sourceHeight, at.y(), source->height());
+                    if (column < 0 || row < 0)
+                        continue;
+                    s = reinterpret_cast<const QRgb*>(source->constScanLine(row))[column];
                 }
+                operation.apply(target[x], s, x, y);
             }
         }
     }
@@ -238,16 +338,27 @@ void Gdi::blit(const Blit& blit, const QImage* source)
     // A null brush gives no pattern to paint.
     if (!withSource && state_.brush.style == BrushStyle::Null && ((((rop >> 4) ^ rop) & 0x0F) != 0))
         return;
+    const BlitOperation operation(blit, rop, state_);
+    const QRegion paintable = painter_.paintableRegion(state_);
+    // Under a mapping that turns or shears, the destination rectangle becomes
+    // a parallelogram and the source turns with it.
+    if (!keepsAxes(toRaster())) {
+        const auto turned = BlitParallelogram::place(toRaster(), blit.destination);
+        if (turned)
+            paintTurnedBlit(painter_.raster(), paintable.intersected(turned->bounds()), *turned,
+                            withSource ? source : nullptr, blit, operation);
+        return;
+    }
     const auto area = placeBlit(toRaster(), blit);
     if (!area)
         return;
-    const QRect visible = painter_.paintableRegion(state_).boundingRect().intersected(
+    const QRect visible = paintable.boundingRect().intersected(
         reachablePixels(area->left, area->top, area->left + area->width - 1, area->top + area->height - 1));
     if (visible.isEmpty())
         return;
-    const QRegion region = painter_.paintableRegion(state_).intersected(visible);
+    const QRegion region = paintable.intersected(visible);
     const BlitSource sampled(withSource ? source : nullptr, visible, *area, blit);
-    paintBlit(painter_.raster(), region, sampled, blit, rop, BrushPattern(state_));
+    paintBlit(painter_.raster(), region, sampled, operation);
 }
 
 void Gdi::gradientRectangle(const GradientVertex& a, const GradientVertex& b, bool vertical)

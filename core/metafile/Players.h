@@ -22,7 +22,8 @@ void playWindows(ByteView bytes, const MetafileHeader& header, Gdi& gdi);
 
 // A device-independent bitmap of a record, decoded, with whether its rows were
 // stored bottom-up (a source rectangle then counts from the bottom). Nothing
-// when the header does not describe a bitmap that the bits can hold.
+// when the header does not describe a bitmap that the bits can hold. A pixel
+// whose colour index lies past the colour table is black.
 struct RecordBitmap {
     QImage image;
     bool bottomUp = true;
@@ -35,6 +36,9 @@ std::optional<RecordBitmap> decodeRecordPackedBitmap(ByteView packed, bool palet
 // A 1-bit bitmap as black (clear bits) and white (set bits) whatever its
 // colour table says, for brushes that paint in the text and background colours.
 std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits);
+// The same for a packed DIB (header, colour table, bits); nothing when it has
+// more than one bit per pixel.
+std::optional<RecordBitmap> decodePackedMonochromeBitmap(ByteView packed);
 
 // Blits a record's bitmap, when it has one: the blit's source rectangle
 // counts from the bitmap's first stored row. startScan: the first scan line

@@ -50,6 +50,9 @@ std::optional<RecordBitmap> decodeChecked(ByteView info, std::optional<ByteView>
 {
     DibOptions options;
     options.paletteIndices = paletteIndices;
+    // GDI draws a bitmap whose pixels name colours past its table, those
+    // pixels black.
+    options.blackPastColorTable = true;
     const auto format = recordFormat(info, options);
     if (!format || !dibRowsComplete(*format, bits ? *bits : info.from(format->bitsOffset)))
         return std::nullopt;
@@ -99,6 +102,14 @@ std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits)
         }
     }
     return bitmap;
+}
+
+std::optional<RecordBitmap> decodePackedMonochromeBitmap(ByteView packed)
+{
+    const auto format = recordFormat(packed, DibOptions{});
+    if (!format || format->bitCount != 1)
+        return std::nullopt;
+    return decodeMonochromeBitmap(packed, packed.from(format->bitsOffset));
 }
 
 void blitBitmap(Gdi& gdi, Blit blit, const std::optional<RecordBitmap>& bitmap, std::optional<double> startScan)

@@ -41,19 +41,38 @@ void createFont(Gdi& gdi, const RecordView& p)
     gdi.objects().add(font);
 }
 
+// BS_PATTERN: the brush of a bitmap, as CreatePatternBrush makes one.
+constexpr std::uint16_t kPatternBrushStyle = 3;
+
+// The pattern of a BS_PATTERN brush: the bitmap kept as a DIB whose colour
+// table holds colours, whatever the usage field says. One bit per pixel is a
+// monochrome bitmap, which paints in the text and background colours.
+std::optional<RecordBitmap> bitmapPattern(ByteView dib, bool& monochrome)
+{
+    auto bitmap = decodePackedMonochromeBitmap(dib);
+    monochrome = bitmap.has_value();
+    if (!bitmap)
+        bitmap = decodeRecordPackedBitmap(dib, false);
+    return bitmap;
+}
+
 void createDibPatternBrush(Gdi& gdi, const RecordView& p)
 {
     const std::uint16_t style = p.u16(0);
     const std::uint16_t usage = p.u16(2);
     if (p.isShort())
         return;
+    const ByteView dib = p.size() > 4 ? p.bytes(4, p.size() - 4) : ByteView();
     GdiBrush brush;
     brush.color = 0x808080; // an unreadable pattern paints as mid grey
-    if (style != 3 && usage <= 1 && p.size() > 4) {
-        if (const auto bitmap = decodeRecordPackedBitmap(p.bytes(4, p.size() - 4), usage == 1)) {
-            brush.style = BrushStyle::Pattern;
-            brush.pattern = std::make_shared<const QImage>(bitmap->image);
-        }
+    std::optional<RecordBitmap> bitmap;
+    if (style == kPatternBrushStyle)
+        bitmap = bitmapPattern(dib, brush.monochrome);
+    else if (usage <= 1)
+        bitmap = decodeRecordPackedBitmap(dib, usage == 1);
+    if (bitmap) {
+        brush.style = BrushStyle::Pattern;
+        brush.pattern = std::make_shared<const QImage>(bitmap->image);
     }
     gdi.objects().add(brush);
 }

@@ -153,7 +153,7 @@ public:
     RowDecoder(const DibFormat& format, bool keepAlpha)
         : bitCount_(format.bitCount), red_(format.redMask), green_(format.greenMask), blue_(format.blueMask)
     {
-        palette_.fill(kMissingPixel);
+        palette_.fill(format.blackPastColorTable ? pixelFromRgb(0, 0, 0) : kMissingPixel);
         std::copy(format.colors.begin(), format.colors.end(), palette_.begin());
         plain32_ = format.redMask == 0x00FF0000 && format.greenMask == 0x0000FF00 && format.blueMask == 0x000000FF;
         alphaMask_ = keepAlpha && plain32_ ? 0u : 0xFF000000u;
@@ -318,7 +318,7 @@ public:
 private:
     void check(std::uint8_t index) const
     {
-        if (index >= format_.colors.size())
+        if (index >= format_.colors.size() && !format_.blackPastColorTable)
             failMalformed(format_.source);
     }
     const DibFormat& format_;
@@ -383,11 +383,12 @@ bool rowIndicesInTable(const DibFormat& format, ByteView bits)
     return true;
 }
 
-// Whether the colour table is short of what the bit count can index, so that
-// uncompressed rows may name colours it does not have.
-bool shortColorTable(const DibFormat& format)
+// Whether uncompressed rows may name colours the colour table does not have
+// (it is short of what the bit count can index), which makes them not valid.
+bool indicesNeedChecking(const DibFormat& format)
 {
-    return format.bitCount <= 8 && format.colors.size() < (std::size_t{1} << format.bitCount);
+    return format.bitCount <= 8 && format.colors.size() < (std::size_t{1} << format.bitCount)
+        && !format.blackPastColorTable;
 }
 
 void paintRows(const DibFormat& format, ByteView bits, const PixelTarget& target, bool keepAlpha)
@@ -522,6 +523,7 @@ DibFault readMasksAndColors(ByteView info, std::uint32_t headerSize, std::uint32
 DibFault parseDibFormat(ByteView info, const DibOptions& options, DibFormat& format)
 {
     format.source = options.source;
+    format.blackPastColorTable = options.blackPastColorTable;
     if (!info.has(0, 4))
         return DibFault::streamRead;
     const std::uint32_t headerSize = info.u32(0);
@@ -594,7 +596,7 @@ void checkDibBits(const DibFormat& format, ByteView bits)
     }
     if (format.pixelBytes() > kRowBytesPerByteHeld * bits.size())
         throw Failure(kStreamReadError);
-    if (shortColorTable(format) && !rowIndicesInTable(format, bits))
+    if (indicesNeedChecking(format) && !rowIndicesInTable(format, bits))
         failMalformed(format.source);
 }
 
@@ -604,7 +606,7 @@ bool dibRowsComplete(const DibFormat& format, ByteView bits)
         return true;
     if (bits.size() < format.rowBytes() * std::uint64_t(format.height))
         return false;
-    return !shortColorTable(format) || rowIndicesInTable(format, bits);
+    return !indicesNeedChecking(format) || rowIndicesInTable(format, bits);
 }
 
 void paintDibBits(const DibFormat& format, ByteView bits, const PixelTarget& target)

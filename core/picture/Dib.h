@@ -30,6 +30,10 @@ struct DibOptions {
     // system's default 20-colour palette; an index past the end gives black.
     bool paletteIndices = false;
     std::span<const Pixel> logicalPalette;
+    // Metafile records: a colour index past the colour table paints black, as
+    // GDI draws such a bitmap. Without it (bitmap files, icons) such an index
+    // makes the bitmap not valid.
+    bool blackPastColorTable = false;
 };
 
 enum class DibCompression { rgb, rle8, rle4, bitfields };
@@ -51,6 +55,8 @@ struct DibFormat {
     std::vector<Pixel> colors;
     // Where a packed DIB's bits begin: after the header, masks and colour table.
     std::size_t bitsOffset = 0;
+    // DibOptions::blackPastColorTable.
+    bool blackPastColorTable = false;
 
     bool isRle() const noexcept { return compression == DibCompression::rle8 || compression == DibCompression::rle4; }
     // Bytes of one uncompressed row, padded to 4 bytes.
@@ -96,15 +102,17 @@ DibFormat readDibFormat(ByteView info, const DibOptions& options = {});
 std::optional<DibFormat> tryReadDibFormat(ByteView info, const DibOptions& options = {});
 
 // Checks the pixel data as far as it goes, without keeping anything: RLE that
-// draws outside the image and colour indices past the colour table fail with
-// the source's "not valid" message, data far too short for the image's size
-// (RLE or uncompressed) with "Stream read error". Uncompressed data that is
-// only somewhat short is not a fault here.
+// draws outside the image and colour indices past the colour table (unless
+// the format paints them black) fail with the source's "not valid" message,
+// data far too short for the image's size (RLE or uncompressed) with "Stream
+// read error". Uncompressed data that is only somewhat short is not a fault
+// here.
 void checkDibBits(const DibFormat& format, ByteView bits);
 
 // Whether uncompressed bits hold every row of the image in full, padding
-// included, and name no colour past the colour table: then decoding them
-// cannot fail. RLE data is not looked at here (true): checkDibBits checks it.
+// included, and name no colour past the colour table (or the format paints
+// such colours black): then decoding them cannot fail. RLE data is not looked
+// at here (true): checkDibBits checks it.
 bool dibRowsComplete(const DibFormat& format, ByteView bits);
 
 // Decodes bits (checked by checkDibBits) into target, bottom-up or top-down
