@@ -236,6 +236,15 @@ QRegion GdiPainter::paintableRegion(const DcState& state) const
     return state.clipped ? state.clip.intersected(all) : all;
 }
 
+void GdiPainter::setClipRegion(const QRegion& region)
+{
+    // Qt 6.4's raster painter, once its clipping was turned off, takes a
+    // region of more than one rectangle without clipping to it: clipping is
+    // turned on first.
+    painter_.setClipping(true);
+    painter_.setClipRegion(region);
+}
+
 void GdiPainter::applyClip(const DcState& state)
 {
     // A new clip region makes the painter rebuild its clip data, at a cost in
@@ -243,7 +252,7 @@ void GdiPainter::applyClip(const DcState& state)
     if (clipKnown_ && clipOn_ == state.clipped && (!state.clipped || clip_ == state.clip))
         return;
     if (state.clipped)
-        painter_.setClipRegion(state.clip);
+        setClipRegion(state.clip);
     else
         painter_.setClipping(false);
     clipKnown_ = true;
@@ -338,8 +347,7 @@ void GdiPainter::fillAndStroke(const Figures& figures, const GdiBrush& brush, co
     if (!path.isEmpty()) {
         // A clip that the painter had turned off stays off when given a new
         // region, unless clipping is turned on first.
-        painter_.setClipping(true);
-        painter_.setClipRegion(paintableRegion(state).subtracted(strokedPixels(figures, state, scale)));
+        setClipRegion(paintableRegion(state).subtracted(strokedPixels(figures, state, scale)));
         clipKnown_ = false;
         setCompositionFor(state.rop2);
         painter_.fillPath(path, qtBrush(brush, state));
@@ -490,7 +498,7 @@ void GdiPainter::fillRegion(const QRegion& region, const GdiBrush& brush, const 
 {
     if (!painting_ || brush.style == BrushStyle::Null || region.isEmpty())
         return;
-    painter_.setClipRegion(paintableRegion(state).intersected(region));
+    setClipRegion(paintableRegion(state).intersected(region));
     clipKnown_ = false;
     setCompositionFor(state.rop2);
     painter_.fillRect(region.boundingRect(), qtBrush(brush, state));

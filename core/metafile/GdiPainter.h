@@ -56,6 +56,7 @@ public:
 
 private:
     void applyClip(const DcState& state);
+    void setClipRegion(const QRegion& region);
     void setCompositionFor(std::int32_t rop2);
     QBrush qtBrush(const GdiBrush& brush, const DcState& state) const;
     // The brush a pen's lines are painted with: its own, or its colour.

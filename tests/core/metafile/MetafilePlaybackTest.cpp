@@ -142,6 +142,18 @@ INSTANTIATE_TEST_SUITE_P(
                        return line(b, 0, 3, 8, 3).finish();
                    },
                    rows({{1, "KKK......."}, {3, "KKKKKKKK.."}})},
+        PictureRow{"a clipping region of two rectangles clips a fill after clipping was off",
+                   [] {
+                       EmfBuilder b;
+                       redBrush(b).record(EmrSelectObject, {kNullPen});
+                       // RGN_COPY of one rectangle x 0 to 1, a fill, the clip removed, a fill
+                       b.record(75, {48, 5, 32, 1, 1, 16, 0, 0, 1, 10, 0, 0, 1, 10});
+                       b.record(EmrRectangle, {0, 1, 9, 3}).record(75, {0, 5}).record(EmrRectangle, {0, 4, 3, 6});
+                       // RGN_COPY of two rectangles, x 0 to 2 and 5 to 7
+                       b.record(75, {64, 5, 32, 1, 2, 32, 0, 0, 7, 10, 0, 0, 2, 10, 5, 0, 7, 10});
+                       return b.record(EmrRectangle, {0, 6, 10, 9}).finish();
+                   },
+                   rows({{1, "R........."}, {4, "RR........"}, {6, "RR...RR..."}, {7, "RR...RR..."}})},
         PictureRow{"a clip path reaching millions of pixels out clips as its part over the picture",
                    [] {
                        EmfBuilder b;
