@@ -13,8 +13,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +87,7 @@ TfrmPrincipal::TfrmPrincipal(PolygonTree& tree, QWidget* parent) : QWidget(paren
     layout->addWidget(statusb);
     resize(kClientWidth, kClientHeight);
     bindEvents();
+    setAcceptDrops(true);
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -228,6 +233,35 @@ void TfrmPrincipal::showCentred()
              area.y() + std::max(0, (area.height() - outer.height()) / 2));
     }
     show();
+}
+
+void TfrmPrincipal::openFiles(const FilesToOpen& files)
+{
+    if (!files.picture.isEmpty() && btnLoadBitmap->isEnabled()) {
+        dialogs_.answerNext(FileDialog::OD, files.picture);
+        click(ToolButton::btnLoadBitmap);
+    }
+    if (!files.polygons.isEmpty() && SpeedButton1->isEnabled()) {
+        dialogs_.answerNext(FileDialog::ODP, files.polygons);
+        click(ToolButton::SpeedButton1);
+    }
+}
+
+void TfrmPrincipal::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && !filesToOpen(event->mimeData()->urls()).empty())
+        event->acceptProposedAction();
+}
+
+void TfrmPrincipal::dropEvent(QDropEvent* event)
+{
+    const FilesToOpen files = filesToOpen(event->mimeData()->urls());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the program the files came from
+    // is not kept waiting by a failure report.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* event)
