@@ -6,17 +6,24 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
 namespace {
 
-// The picture pixel under a pointer position; positions left of or above the
-// picture give negative coordinates.
-QPoint picturePoint(const QMouseEvent* event)
+// How long the picture and the view must stay still before the averaged view
+// of a zoomed-out picture is made.
+constexpr int kSettleMilliseconds = 100;
+
+int floorToInt(double value) { return static_cast<int>(std::floor(value)); }
+int ceilToInt(double value) { return static_cast<int>(std::ceil(value)); }
+
+// The part of image inside rect, sharing its pixels.
+QImage imagePart(const QImage& image, const QRect& rect)
 {
-    const QPointF position = event->position();
-    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+    const uchar* first = image.constBits() + qsizetype(rect.y()) * image.bytesPerLine() + qsizetype(rect.x()) * 4;
+    return QImage(first, rect.width(), rect.height(), image.bytesPerLine(), image.format());
 }
 
 } // namespace
@@ -25,6 +32,9 @@ TImageView::TImageView(ImageControl& control, QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMilliseconds);
+    connect(&settle_, &QTimer::timeout, this, &TImageView::makeSmoothView);
     syncWithControl();
 }
 
@@ -45,10 +55,43 @@ void TImageView::syncWithControl()
         else
             image_ = QImage();
     }
-    const QSize size(control_.width(), control_.height());
+    // A handler may have drawn anywhere.
+    ++content_;
+    const QSize size = zoomedSize();
     if (this->size() != size)
         resize(size);
     update();
+}
+
+QSize TImageView::zoomedSize() const
+{
+    if (zoom_ == 1)
+        return {control_.width(), control_.height()};
+    return {std::max(1, ceilToInt(control_.width() * zoom_)), std::max(1, ceilToInt(control_.height() * zoom_))};
+}
+
+void TImageView::setZoom(double zoom)
+{
+    if (zoom == zoom_ || !(zoom > 0))
+        return;
+    zoom_ = zoom;
+    resize(zoomedSize());
+    update();
+}
+
+QPoint TImageView::pictureAt(QPointF position) const
+{
+    return {floorToInt(position.x() / zoom_), floorToInt(position.y() / zoom_)};
+}
+
+bool TImageView::smoothViewCovers(const QRect& area) const
+{
+    return smooth_.zoom == zoom_ && smooth_.content == content_ && smooth_.madeFor.contains(area);
+}
+
+bool TImageView::smoothViewReady() const
+{
+    return zoom_ >= 1 || image_.isNull() || smoothViewCovers(visibleRegion().boundingRect());
 }
 
 void TImageView::endMouseHold()
@@ -63,21 +106,72 @@ void TImageView::paintEvent(QPaintEvent* event)
     if (image_.isNull())
         return;
     QPainter painter(this);
-    const QRect area = event->rect() & image_.rect();
-    painter.drawImage(area, image_, area);
+    if (zoom_ == 1) {
+        const QRect area = event->rect() & image_.rect();
+        painter.drawImage(area, image_, area);
+        return;
+    }
+    paintScaled(painter, event->rect());
+}
+
+void TImageView::paintScaled(QPainter& painter, const QRect& area)
+{
+    if (zoom_ < 1 && smoothViewCovers(area)) {
+        // Beyond the averaged pixels lies only the last fraction of a pixel
+        // past the picture's edge.
+        const QRect part = area & smooth_.area;
+        painter.drawImage(part, smooth_.image, part.translated(-smooth_.area.topLeft()));
+        return;
+    }
+    // The whole picture pixels the area shows, drawn as zoom x zoom squares
+    // (or every n-th of them), without smoothing.
+    const QRect source = QRect(QPoint(floorToInt(area.left() / zoom_), floorToInt(area.top() / zoom_)),
+                               QPoint(floorToInt((area.right() + 1) / zoom_), floorToInt((area.bottom() + 1) / zoom_)))
+        & image_.rect();
+    if (source.isEmpty())
+        return;
+    const QRectF target(source.x() * zoom_, source.y() * zoom_, source.width() * zoom_, source.height() * zoom_);
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(target, image_, QRectF(source));
+    if (zoom_ < 1)
+        settle_.start();
+}
+
+void TImageView::makeSmoothView()
+{
+    const QRect visible = visibleRegion().boundingRect();
+    if (zoom_ >= 1 || image_.isNull() || visible.isEmpty() || smoothViewReady())
+        return;
+    // The picture pixels under the visible part, averaged down to its size.
+    const QRect source
+        = QRect(QPoint(floorToInt(visible.left() / zoom_), floorToInt(visible.top() / zoom_)),
+                QPoint(ceilToInt((visible.right() + 1) / zoom_) - 1, ceilToInt((visible.bottom() + 1) / zoom_) - 1))
+        & image_.rect();
+    if (source.isEmpty())
+        return;
+    const QRect area(
+        QPoint(floorToInt(source.left() * zoom_), floorToInt(source.top() * zoom_)),
+        QSize(std::max(1, ceilToInt(source.width() * zoom_)), std::max(1, ceilToInt(source.height() * zoom_))));
+    smooth_.image = imagePart(image_, source).scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    smooth_.area = area;
+    smooth_.madeFor = visible;
+    smooth_.zoom = zoom_;
+    smooth_.content = content_;
+    update(visible);
 }
 
 void TImageView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         holding_ = true;
-    const QPoint p = picturePoint(event);
+    const QPoint p = pictureAt(event->position());
     emit pressed(p.x(), p.y());
 }
 
 void TImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const QPoint p = picturePoint(event);
+    const QPoint p = pictureAt(event->position());
     if (event->button() == Qt::LeftButton) {
         holding_ = true;
         emit leftDoubleClicked(p.x(), p.y());
@@ -94,8 +188,8 @@ void TImageView::mouseReleaseEvent(QMouseEvent* event)
 
 void TImageView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = picturePoint(event);
-    if (holding_ || rect().contains(p)) {
+    const QPoint p = pictureAt(event->position());
+    if (holding_ || QRect(0, 0, control_.width(), control_.height()).contains(p)) {
         emit moved(p.x(), p.y());
     }
 }

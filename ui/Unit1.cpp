@@ -6,6 +6,7 @@
 #include "ui/FailureReport.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
+#include "ui/PictureZoom.h"
 #include "ui/ProgramLook.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolbarHints.h"
@@ -138,6 +139,7 @@ void TfrmPrincipal::createPictureArea()
     ScrollBox1->setWidget(Image1);
     // No background of its own: until a picture comes it shows the scroll box.
     Image1->setAutoFillBackground(false);
+    zoom = new TPictureZoom(*ScrollBox1, *Image1, *this);
 }
 
 void TfrmPrincipal::createStatusBar()

@@ -18,6 +18,7 @@ class PolygonTree;
 class TBevelPanel;
 class TFlatButton;
 class TImageView;
+class TPictureZoom;
 class TStatusBar;
 class Tfrmpolygons;
 
@@ -62,6 +63,8 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TImageView* Image1 = nullptr;
     TStatusBar* statusb = nullptr;
+    // Zoom and pan of the picture area.
+    TPictureZoom* zoom = nullptr;
 
     // EditorView, over the controls.
     void setStatusText(int panel, const std::string& text) override;
