@@ -1,6 +1,7 @@
 #include "ui/ImageView.h"
 
 #include "core/ImageControl.h"
+#include "core/Raster.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace quorvel {
 namespace {
@@ -15,6 +17,11 @@ namespace {
 // How long the picture and the view must stay still before the averaged view
 // of a zoomed-out picture is made.
 constexpr int kSettleMilliseconds = 100;
+// Zoomed out this far or further, the averaged view comes from the reduced copy.
+constexpr double kReducedZoom = 1.0 / ReducedPicture::kFactor;
+// The raster rows the reduced copy takes in at a time while the window is
+// idle: a few milliseconds' work even for a picture 30,000 pixels wide.
+constexpr std::int32_t kReducedRowsAtATime = 64;
 
 int floorToInt(double value) { return static_cast<int>(std::floor(value)); }
 int ceilToInt(double value) { return static_cast<int>(std::ceil(value)); }
@@ -35,6 +42,7 @@ TImageView::TImageView(ImageControl& control, QWidget* parent) : QWidget(parent)
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, &TImageView::makeSmoothView);
+    connect(&reducing_, &QTimer::timeout, this, &TImageView::makeMoreOfReducedCopy);
     syncWithControl();
 }
 
@@ -54,6 +62,18 @@ void TImageView::syncWithControl()
                             qsizetype(raster->width()) * qsizetype(sizeof(Pixel)), QImage::Format_RGB32);
         else
             image_ = QImage();
+    }
+    if (reduced_ && !reduced_->isCopyOf(raster)) {
+        reduced_.reset();
+        reducing_.stop();
+    }
+    if (reduced_) {
+        // What the handler drew, averaged again where the copy is made.
+        raster->changes().take([this](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+            reduced_->redo(left, top, right, bottom);
+        });
+    } else if (zoom_ < 1) {
+        startReducedCopy();
     }
     // A handler may have drawn anywhere.
     ++content_;
@@ -75,6 +95,8 @@ void TImageView::setZoom(double zoom)
     if (zoom == zoom_ || !(zoom > 0))
         return;
     zoom_ = zoom;
+    if (zoom_ < 1)
+        startReducedCopy();
     resize(zoomedSize());
     update();
 }
@@ -92,6 +114,31 @@ bool TImageView::smoothViewCovers(const QRect& area) const
 bool TImageView::smoothViewReady() const
 {
     return zoom_ >= 1 || image_.isNull() || smoothViewCovers(visibleRegion().boundingRect());
+}
+
+void TImageView::startReducedCopy()
+{
+    Raster* raster = control_.raster();
+    if (reduced_ || image_.isNull() || raster == nullptr)
+        return;
+    try {
+        // Changes before now are in the copy as it is made.
+        raster->changes().take([](std::int32_t, std::int32_t, std::int32_t, std::int32_t) {});
+        reduced_ = std::make_unique<ReducedPicture>(*raster);
+    } catch (const std::bad_alloc&) {
+        // Without it the averaged view far out is made from the raster.
+        return;
+    }
+    reducing_.start(0);
+}
+
+void TImageView::makeMoreOfReducedCopy()
+{
+    if (!reduced_ || reduced_->makeMore(kReducedRowsAtATime)) {
+        reducing_.stop();
+        if (!smoothViewReady())
+            settle_.start();
+    }
 }
 
 void TImageView::endMouseHold()
@@ -153,12 +200,30 @@ void TImageView::makeSmoothView()
     const QRect area(
         QPoint(floorToInt(source.left() * zoom_), floorToInt(source.top() * zoom_)),
         QSize(std::max(1, ceilToInt(source.width() * zoom_)), std::max(1, ceilToInt(source.height() * zoom_))));
-    smooth_.image = imagePart(image_, source).scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage image = averaged(source, area.size());
+    if (image.isNull())
+        return; // made once the reduced copy is
+    smooth_.image = std::move(image);
     smooth_.area = area;
     smooth_.madeFor = visible;
     smooth_.zoom = zoom_;
     smooth_.content = content_;
     update(visible);
+}
+
+QImage TImageView::averaged(const QRect& source, const QSize& size) const
+{
+    if (zoom_ > kReducedZoom || !reduced_)
+        return imagePart(image_, source).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!reduced_->ready())
+        return {};
+    const QImage copy(reinterpret_cast<const uchar*>(reduced_->pixels()), reduced_->width(), reduced_->height(),
+                      qsizetype(reduced_->width()) * qsizetype(sizeof(Pixel)), QImage::Format_RGB32);
+    const int factor = ReducedPicture::kFactor;
+    const QRect part = QRect(QPoint(source.left() / factor, source.top() / factor),
+                             QPoint(source.right() / factor, source.bottom() / factor))
+        & copy.rect();
+    return imagePart(copy, part).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void TImageView::mousePressEvent(QMouseEvent* event)

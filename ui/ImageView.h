@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Color.h"
+#include "core/ReducedPicture.h"
 
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 namespace quorvel {
 
@@ -28,7 +30,9 @@ class ImageControl;
 // Zoomed in, each picture pixel shows as a sharp square. Zoomed out, the view
 // first shows every n-th pixel, which is quick at any size, and once the
 // picture and the view have been still for a moment, the average of the
-// pixels each screen pixel covers.
+// pixels each screen pixel covers. From 1/8 down that average comes from a
+// reduced copy of the picture (ReducedPicture), made in idle moments once the
+// view first zooms out and kept current where handlers draw.
 class TImageView : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +57,10 @@ public:
     // Whether the averaged view of what shows now is ready (always, at 100%
     // and above).
     bool smoothViewReady() const;
+    // Averages the pixels under the visible part of the view, for the next
+    // paintings while nothing changes; a timer calls it once the picture and
+    // the view are still.
+    void makeSmoothView();
 
 signals:
     void pressed(int x, int y);
@@ -69,10 +77,14 @@ protected:
 private:
     QSize zoomedSize() const;
     void paintScaled(QPainter& painter, const QRect& area);
+    // Starts making the reduced copy of the raster, unless it is there.
+    void startReducedCopy();
+    void makeMoreOfReducedCopy();
+    // The averaged pixels of source (in picture pixels) at area's size, from
+    // the reduced copy far out, else from the raster; null while the reduced
+    // copy is not made yet.
+    QImage averaged(const QRect& source, const QSize& size) const;
     bool smoothViewCovers(const QRect& area) const;
-    // Averages the pixels under the visible part of the view, for the next
-    // paintings while nothing changes.
-    void makeSmoothView();
 
     ImageControl& control_;
     // The pixels wrapped by image_, and their raster's size then.
@@ -94,6 +106,8 @@ private:
     SmoothView smooth_;
     std::uint64_t content_ = 0;
     QTimer settle_;
+    std::unique_ptr<ReducedPicture> reduced_;
+    QTimer reducing_;
 };
 
 } // namespace quorvel
