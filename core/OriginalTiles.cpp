@@ -1,10 +1,15 @@
 #include "core/OriginalTiles.h"
 
+#include "core/ChangedTiles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace quorvel {
+
+// A restore marks the tiles it writes back in the same grid.
+static_assert(ChangedTiles::kTileSide == OriginalTiles::kTileSide);
 
 namespace {
 
@@ -99,7 +104,7 @@ Pixel* OriginalTiles::takeSlot() noexcept
     return chunks_[slot / kChunkTiles].get() + (slot % kChunkTiles) * kTilePixels;
 }
 
-void OriginalTiles::restore(const PixelBlock& raster) noexcept
+void OriginalTiles::restore(const PixelBlock& raster, ChangedTiles* written) noexcept
 {
     const bool all = allChanged_.load(std::memory_order_relaxed);
     for (std::size_t row = 0; row < rows_; ++row) {
@@ -113,6 +118,8 @@ void OriginalTiles::restore(const PixelBlock& raster) noexcept
                 std::memcpy(raster.row(area.y + std::int32_t(line)) + area.x, copy + line * area.width,
                             area.width * sizeof(Pixel));
             changed_[tile].store(false, std::memory_order_relaxed);
+            if (written != nullptr)
+                written->markTile(column, row);
         }
     }
     allChanged_.store(false, std::memory_order_relaxed);

@@ -11,6 +11,8 @@
 
 namespace quorvel {
 
+class ChangedTiles;
+
 // A raster's pixels as the tiles see them: rows top to bottom, no padding.
 struct PixelBlock {
     Pixel* pixels;
@@ -58,8 +60,9 @@ public:
     // not, the picture must be painted again to be restored.
     bool complete() const noexcept { return !lost_.load(std::memory_order_relaxed); }
     // Writes every changed tile back into raster; the raster then holds its
-    // originals again when complete. Not while another thread draws.
-    void restore(const PixelBlock& raster) noexcept;
+    // originals again when complete. Each tile written back is marked in
+    // written, when given. Not while another thread draws.
+    void restore(const PixelBlock& raster, ChangedTiles* written = nullptr) noexcept;
 
     // The bytes of the kept tiles, beside the raster.
     std::size_t keptBytes() const noexcept { return usedSlots_ * kTilePixels * sizeof(Pixel); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Canvas.h"
+#include "core/ChangedTiles.h"
 #include "core/Color.h"
 #include "core/OriginalTiles.h"
 
@@ -58,20 +59,33 @@ public:
     bool canRestoreOriginals() const noexcept { return originals_ && originals_->complete(); }
     // Brings back the originals where drawing changed them; only when
     // canRestoreOriginals.
-    void restoreOriginals() noexcept { originals_->restore(block()); }
+    void restoreOriginals() noexcept { originals_->restore(block(), changes_.get()); }
     // Called by the canvas before it draws on left <= x < right, top <= y < bottom.
     void aboutToDraw(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const noexcept
     {
         if (originals_)
             originals_->aboutToChange(block(), left, top, right, bottom);
+        if (changes_)
+            changes_->mark(left, top, right, bottom);
     }
-    // Whether a drawing need not say where it draws, as every tile is kept (or
-    // none is to be); it then calls aboutToDrawAnywhere instead.
-    bool drawingNeedsItsPlace() const noexcept { return originals_ && !originals_->keepsAll(); }
+    // Whether a drawing must say where it draws: not when every tile is kept
+    // (or none is to be) and no window follows the changes; it then calls
+    // aboutToDrawAnywhere instead.
+    bool drawingNeedsItsPlace() const noexcept { return (originals_ && !originals_->keepsAll()) || changes_; }
     void aboutToDrawAnywhere() const noexcept
     {
         if (originals_)
             originals_->aboutToChangeAnywhere();
+        if (changes_)
+            changes_->markAll();
+    }
+    // The tiles changed since a window last took them, tracked from the first
+    // call on (which finds every tile changed). Fails with std::bad_alloc.
+    ChangedTiles& changes()
+    {
+        if (!changes_)
+            changes_ = std::make_unique<ChangedTiles>(width_, height_);
+        return *changes_;
     }
     // The bytes kept beside the pixels for the originals.
     std::size_t originalBytes() const noexcept { return originals_ ? originals_->keptBytes() : 0; }
@@ -83,6 +97,7 @@ private:
     std::int32_t height_ = 0;
     std::unique_ptr<Pixel[]> pixels_;
     std::unique_ptr<OriginalTiles> originals_;
+    std::unique_ptr<ChangedTiles> changes_;
     TCanvas canvas_{*this};
 };
 

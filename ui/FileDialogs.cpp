@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include <utility>
+
 namespace quorvel {
 namespace {
 
@@ -52,6 +54,10 @@ QStringList qtNameFilters(std::string_view filter)
 std::optional<std::string> TFileDialogs::run(FileDialog dialog, const FileDialogSettings& settings, QWidget* parent)
 {
     Memory& memory = memory_.at(std::size_t(dialog));
+    if (!memory.nextAnswer.isEmpty()) {
+        memory.file = std::exchange(memory.nextAnswer, QString());
+        return QFile::encodeName(memory.file).toStdString();
+    }
     QFileDialog box(parent);
     box.setObjectName(QString::fromLatin1(dialogName(dialog)));
     box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
@@ -77,6 +83,11 @@ std::optional<std::string> TFileDialogs::run(FileDialog dialog, const FileDialog
     memory.file = box.selectedFiles().constFirst();
     memory.filterIndex = filterIndex(filters, box.selectedNameFilter());
     return QFile::encodeName(memory.file).toStdString();
+}
+
+void TFileDialogs::answerNext(FileDialog dialog, const QString& path)
+{
+    memory_.at(std::size_t(dialog)).nextAnswer = path;
 }
 
 } // namespace quorvel

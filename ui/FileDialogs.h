@@ -27,11 +27,16 @@ class TFileDialogs {
 public:
     // The chosen path as the file system's bytes, or nothing when cancelled.
     std::optional<std::string> run(FileDialog dialog, const FileDialogSettings& settings, QWidget* parent);
+    // The next run of dialog shows nothing and answers path, as if the user
+    // had chosen it there: a file handed over on the command line or dropped
+    // on the window then goes through the same command as one chosen.
+    void answerNext(FileDialog dialog, const QString& path);
 
 private:
     struct Memory {
         QString file;
         int filterIndex = 0;
+        QString nextAnswer;
     };
     std::array<Memory, 3> memory_;
 };

@@ -6,6 +6,7 @@
 #include "ui/FailureReport.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
+#include "ui/PictureZoom.h"
 #include "ui/ProgramLook.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolbarHints.h"
@@ -13,8 +14,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +88,7 @@ TfrmPrincipal::TfrmPrincipal(PolygonTree& tree, QWidget* parent) : QWidget(paren
     layout->addWidget(statusb);
     resize(kClientWidth, kClientHeight);
     bindEvents();
+    setAcceptDrops(true);
 }
 
 TfrmPrincipal::~TfrmPrincipal()
@@ -133,6 +139,7 @@ void TfrmPrincipal::createPictureArea()
     ScrollBox1->setWidget(Image1);
     // No background of its own: until a picture comes it shows the scroll box.
     Image1->setAutoFillBackground(false);
+    zoom = new TPictureZoom(*ScrollBox1, *Image1, *this);
 }
 
 void TfrmPrincipal::createStatusBar()
@@ -228,6 +235,35 @@ void TfrmPrincipal::showCentred()
              area.y() + std::max(0, (area.height() - outer.height()) / 2));
     }
     show();
+}
+
+void TfrmPrincipal::openFiles(const FilesToOpen& files)
+{
+    if (!files.picture.isEmpty() && btnLoadBitmap->isEnabled()) {
+        dialogs_.answerNext(FileDialog::OD, files.picture);
+        click(ToolButton::btnLoadBitmap);
+    }
+    if (!files.polygons.isEmpty() && SpeedButton1->isEnabled()) {
+        dialogs_.answerNext(FileDialog::ODP, files.polygons);
+        click(ToolButton::SpeedButton1);
+    }
+}
+
+void TfrmPrincipal::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && !filesToOpen(event->mimeData()->urls()).empty())
+        event->acceptProposedAction();
+}
+
+void TfrmPrincipal::dropEvent(QDropEvent* event)
+{
+    const FilesToOpen files = filesToOpen(event->mimeData()->urls());
+    if (files.empty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the program the files came from
+    // is not kept waiting by a failure report.
+    QTimer::singleShot(0, this, [this, files] { openFiles(files); });
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 #include "core/editor/Editor.h"
 #include "core/editor/EditorView.h"
 #include "ui/FileDialogs.h"
+#include "ui/FilesToOpen.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class PolygonTree;
 class TBevelPanel;
 class TFlatButton;
 class TImageView;
+class TPictureZoom;
 class TStatusBar;
 class Tfrmpolygons;
 
@@ -38,6 +40,11 @@ public:
     void setPolygonWindow(Tfrmpolygons* window);
     // Shows the window centred on its screen.
     void showCentred();
+    // Opens files as if each had been chosen in its open dialog: the picture
+    // through btnLoadBitmap's command, then the polygon file through
+    // SpeedButton1's, each with its own failure report. A command whose
+    // button is disabled is passed over, as a click on it would be.
+    void openFiles(const FilesToOpen& files);
 
     Editor& editor() noexcept { return editor_; }
     TFlatButton* button(ToolButton which) const { return buttons_.at(std::size_t(which)); }
@@ -56,6 +63,8 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TImageView* Image1 = nullptr;
     TStatusBar* statusb = nullptr;
+    // Zoom and pan of the picture area.
+    TPictureZoom* zoom = nullptr;
 
     // EditorView, over the controls.
     void setStatusText(int panel, const std::string& text) override;
@@ -66,6 +75,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window open as openFiles opens them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What running a handler involves besides the handler itself.

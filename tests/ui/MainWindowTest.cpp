@@ -3,6 +3,7 @@
 // user would.
 #include "core/Graphic.h"
 #include "core/Raster.h"
+#include "core/file/PolygonFile.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -11,6 +12,7 @@
 #include "ui/ApplicationTitle.h"
 #include "ui/BevelPanel.h"
 #include "ui/FileDialogs.h"
+#include "ui/FilesToOpen.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
 #include "ui/PolygonTreeModel.h"
@@ -20,17 +22,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <QToolTip>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -112,6 +118,16 @@ const QRgb kPictureColor = qRgb(200, 220, 240);
 const QRgb kInvertedColor = qRgb(55, 35, 15);
 const QRgb kMarkerColor = qRgb(255, 0, 0);
 
+// What a user sees of the editor's work: the picture shown, the status
+// texts, the tree.
+struct Outcome {
+    QImage picture;
+    QStringList panels;
+    std::string tree;
+
+    bool operator==(const Outcome&) const = default;
+};
+
 // The program as its entry starts it: the tree with its root, the main window
 // after FormCreate, shown.
 struct Program {
@@ -146,6 +162,23 @@ struct Program {
         QTest::mouseRelease(window.Image1, button, {}, at);
     }
 
+    // Loads a polygon file through SpeedButton1 and the ODP dialog.
+    void loadPolygons(const QString& path)
+    {
+        ModalScript script;
+        script.then([path](QWidget* modal) { chooseFile(modal, path); });
+        QTest::mouseClick(window.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(script.captions.size(), 1);
+    }
+
+    Outcome outcome()
+    {
+        Outcome result{window.Image1->shownImage(), {}, outline(tree)};
+        for (int i = 0; i < TStatusBar::kPanelCount; ++i)
+            result.panels << panel(i);
+        return result;
+    }
+
     void move(QPoint at, Qt::MouseButtons held = Qt::NoButton)
     {
         QMouseEvent event(QEvent::MouseMove, at, window.Image1->mapToGlobal(at), Qt::NoButton, held,
@@ -153,6 +186,22 @@ struct Program {
         QApplication::sendEvent(window.Image1, &event);
     }
 };
+
+// Sends a drag of urls onto the window and then its drop; whether each was
+// accepted.
+std::pair<bool, bool> dragAndDrop(QWidget& window, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(350, 250);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(&window, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+}
 
 } // namespace
 
@@ -823,6 +872,126 @@ private slots:
         program.window.close();
         QVERIFY(!program.window.isVisible());
         QVERIFY(script.captions.isEmpty());
+    }
+    // Two polygons over the test picture, saved as the editor saves them.
+    QString polygonFile()
+    {
+        const QString path = folder_.filePath(QStringLiteral("two polygons.plg"));
+        PolygonTree tree;
+        createRoot(tree);
+        TreeNode* root = tree.rootNode();
+        for (int p = 0; p < 2; ++p) {
+            TreeNode* polygon = tree.appendChild(root, polygonLabel(p));
+            for (int i = 0; i < 3; ++i) {
+                TreeNode* point = tree.appendChild(polygon, pointLabel(i));
+                tree.appendChild(point, "X=" + std::to_string(10 + 30 * p + 20 * i));
+                tree.appendChild(point, "Y=" + std::to_string(15 + 25 * (i % 2)));
+            }
+        }
+        SavePolygonFile(QFile::encodeName(path).toStdString(), tree);
+        return path;
+    }
+
+    // Files handed over on the command line, or dropped, in any order, go
+    // through the same two commands as files chosen in the dialogs: the
+    // picture first, then the polygons drawn over it. No dialog shows.
+    void openedFilesGoThroughTheOpenCommands()
+    {
+        const QString polygons = polygonFile();
+        Program chosen;
+        chosen.loadPicture(picturePath_);
+        chosen.loadPolygons(polygons);
+        const Outcome expected = chosen.outcome();
+        QVERIFY(!expected.tree.empty());
+
+        Program handedOver;
+        Program dropped;
+        {
+            ModalScript none;
+            handedOver.window.openFiles(filesToOpen(QStringList{polygons, picturePath_}));
+            QVERIFY(handedOver.outcome() == expected);
+
+            const QList<QUrl> urls{QUrl::fromLocalFile(polygons), QUrl(QStringLiteral("https://example.org/a.bmp")),
+                                   QUrl::fromLocalFile(picturePath_)};
+            QCOMPARE(dragAndDrop(dropped.window, urls), std::make_pair(true, true));
+            QTRY_VERIFY(dropped.outcome() == expected);
+            QVERIFY(none.captions.isEmpty());
+        }
+
+        // The dialogs remember the handed-over files as if they were chosen.
+        ModalScript script;
+        QString preselected;
+        script.then([&](QWidget* modal) {
+            preselected = qobject_cast<QFileDialog*>(modal)->selectedFiles().value(0);
+            modal->close();
+        });
+        QTest::mouseClick(handedOver.window.btnLoadBitmap, Qt::LeftButton);
+        QCOMPARE(preselected, picturePath_);
+    }
+
+    // Each file that cannot be loaded gets the failure report its command
+    // gives, in the order the files open; the next file still opens.
+    void openedFilesReportEachFailureInOrder()
+    {
+        const QString missingPicture = folder_.filePath(QStringLiteral("missing.bmp"));
+        const QString missingPolygons = folder_.filePath(QStringLiteral("missing.plg"));
+        Program program;
+        QStringList texts;
+        {
+            ModalScript script;
+            for (int i = 0; i < 2; ++i)
+                script.then([&](QWidget* modal) {
+                    texts << qobject_cast<QMessageBox*>(modal)->text();
+                    QTest::keyClick(modal, Qt::Key_Return);
+                });
+            program.window.openFiles({missingPicture, missingPolygons});
+        }
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].contains(QStringLiteral("missing.bmp")), qPrintable(texts[0]));
+        QVERIFY2(texts[1].contains(QStringLiteral("missing.plg")), qPrintable(texts[1]));
+
+        ModalScript another;
+        another.then([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        program.window.openFiles({missingPicture, polygonFile()});
+        QCOMPARE(another.captions.size(), 1);
+        QVERIFY(program.tree.firstTopLevel() != nullptr && program.tree.firstTopLevel()->childCount() == 2);
+    }
+
+    void dropsWithoutLocalFilesAreRefused()
+    {
+        Program program;
+        const QList<QUrl> urls{QUrl(QStringLiteral("https://example.org/picture.bmp"))};
+        QCOMPARE(dragAndDrop(program.window, urls), std::make_pair(false, false));
+        QVERIFY(program.window.Image1->shownImage().isNull());
+    }
+
+    void filesToOpenTakesTheFirstOfEachKind_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("polygons");
+        QTest::newRow("none") << QStringList{} << ""
+                              << "";
+        QTest::newRow("picture alone") << QStringList{"a.emf"} << "a.emf"
+                                       << "";
+        QTest::newRow("polygons alone, any case") << QStringList{"a.PLG"} << ""
+                                                  << "a.PLG";
+        QTest::newRow("polygons named first") << QStringList{"b.plg", "a.jpg"} << "a.jpg"
+                                              << "b.plg";
+        QTest::newRow("more of each") << QStringList{"a.bmp", "b.plg", "c.ico", "d.plg"} << "a.bmp"
+                                      << "b.plg";
+        QTest::newRow("any other name is a picture") << QStringList{"notes.txt", "x.plg.bak"} << "notes.txt"
+                                                     << "";
+    }
+
+    void filesToOpenTakesTheFirstOfEachKind()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, picture);
+        QFETCH(QString, polygons);
+        const FilesToOpen files = filesToOpen(names);
+        QCOMPARE(files.picture, picture);
+        QCOMPARE(files.polygons, polygons);
     }
 };
 

@@ -1,0 +1,158 @@
+// The picture area over a 600-megapixel picture (30,000 x 20,000) in a
+// 1280 x 1024 view, scrolled to the picture's middle: a repaint of the whole
+// view at each zoom of the ladder, and the averaged view made once the
+// picture is still below 100%, after a mark. The baseline is the repaint at 100%, the only
+// one the area had before it could zoom. QUORVEL_ZOOM_BENCH_SIZE=WxH picks
+// another picture size.
+#include "core/ImageControl.h"
+#include "core/Raster.h"
+#include "core/ReducedPicture.h"
+#include "ui/ImageView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace quorvel;
+
+QSize pictureSize()
+{
+    int width = 30000;
+    int height = 20000;
+    if (const char* size = std::getenv("QUORVEL_ZOOM_BENCH_SIZE"))
+        std::sscanf(size, "%dx%d", &width, &height);
+    return {width, height};
+}
+
+struct Scene {
+    ImageControl control;
+    QScrollArea area;
+    TImageView* view = nullptr;
+
+    Scene()
+    {
+        const QSize size = pictureSize();
+        auto raster = std::make_unique<Raster>(size.width(), size.height());
+        // A picture with detail everywhere: a gradient crossed by a fine grid.
+        for (int y = 0; y < size.height(); ++y) {
+            Pixel* row = raster->scanLine(y);
+            for (int x = 0; x < size.width(); ++x)
+                row[x] = 0xFF000000u | (std::uint32_t(x & 0xFF) << 16) | (std::uint32_t(y & 0xFF) << 8)
+                         | ((x % 7 == 0 || y % 5 == 0) ? 0xFFu : 0x40u);
+        }
+        control.assignBitmap(std::move(raster));
+        view = new TImageView(control, nullptr);
+        area.setWidget(view);
+        area.setFrameStyle(QFrame::NoFrame);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area.resize(1280, 1024);
+        area.show();
+        QApplication::processEvents();
+    }
+
+    void zoomToMiddle(double zoom)
+    {
+        view->setZoom(zoom);
+        QApplication::processEvents();
+        area.horizontalScrollBar()->setValue((view->width() - 1280) / 2);
+        area.verticalScrollBar()->setValue((view->height() - 1024) / 2);
+        QApplication::processEvents();
+    }
+};
+
+Scene& scene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void repaint(benchmark::State& state, double zoom)
+{
+    Scene& s = scene();
+    s.zoomToMiddle(zoom);
+    for (auto _ : state)
+        s.view->repaint();
+    state.counters["zoom"] = zoom;
+}
+
+void Repaint_baseline(benchmark::State& state) { repaint(state, 1); }
+void Repaint_zoomedIn(benchmark::State& state) { repaint(state, double(state.range(0))); }
+void Repaint_zoomedOut(benchmark::State& state) { repaint(state, 1.0 / double(state.range(0))); }
+
+// From a mark drawn in the middle of the picture, as a press of the capture
+// draws one, to the averaged view with the mark in it. The reduced copy is
+// made before, as the window makes it in idle moments after the first zoom out.
+void SmoothView(benchmark::State& state)
+{
+    Scene& s = scene();
+    s.zoomToMiddle(1.0 / double(state.range(0)));
+    while (!s.view->smoothViewReady())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    TCanvas& canvas = s.control.Canvas();
+    const QPoint middle(s.control.width() / 2, s.control.height() / 2);
+    canvas.Pen.Mode = TPenMode::pmNot;
+    for (auto _ : state) {
+        drawPointMarker(canvas, {middle.x(), middle.y()});
+        canvas.MoveTo(middle.x() - 300, middle.y() - 200);
+        canvas.LineTo(middle.x(), middle.y());
+        s.view->syncWithControl();
+        s.view->makeSmoothView();
+    }
+    state.counters["ready"] = s.view->smoothViewReady() ? 1 : 0;
+}
+
+// The whole reduced copy, made in one go, against one read of every pixel of
+// the picture.
+void ReducedCopy_make(benchmark::State& state)
+{
+    const Raster& raster = *scene().control.raster();
+    for (auto _ : state) {
+        ReducedPicture copy(raster);
+        while (!copy.makeMore(64)) {
+        }
+        benchmark::DoNotOptimize(copy.pixels());
+    }
+}
+
+void ReducedCopy_baseline(benchmark::State& state)
+{
+    const Raster& raster = *scene().control.raster();
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::int32_t y = 0; y < raster.height(); ++y) {
+            const Pixel* row = raster.scanLine(y);
+            for (std::int32_t x = 0; x < raster.width(); ++x)
+                sum += row[x] & 0xFF;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+BENCHMARK(Repaint_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Repaint_zoomedIn)->RangeMultiplier(2)->Range(2, 32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Repaint_zoomedOut)->RangeMultiplier(2)->Range(2, 32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SmoothView)->RangeMultiplier(2)->Range(2, 32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReducedCopy_make)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReducedCopy_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
