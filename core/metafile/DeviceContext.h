@@ -115,6 +115,17 @@ struct DcState {
     QRegion clip;
 };
 
+// The colour a pen or brush paints in under this state: its own, or the text
+// or background colour current now.
+inline TColor currentColor(ColorSource source, TColor own, const DcState& state)
+{
+    switch (source) {
+    case ColorSource::Text: return state.textColor;
+    case ColorSource::Background: return state.bkColor;
+    default: return own;
+    }
+}
+
 // Logical units to device units by the mapping mode, the window and the
 // viewport (the isotropic mode keeps one scale for both axes, the smaller).
 QTransform pageTransform(const DcState& state, const DeviceMetrics& device);

@@ -96,6 +96,8 @@ void extCreatePen(Gdi& gdi, const EmfRecord& record)
         pen.style = (style & ~PenStyle::StyleMask) | PenStyle::Null;
     if (!pen.cosmetic)
         pen.brush = geometricPenBrush(r, brushStyle, colorField, hatch);
+    if (brushStyle == 2) // BS_HATCHED: a solid hatch style draws in its colour
+        pen.colorSource = solidHatchColor(hatch);
     if ((style & PenStyle::StyleMask) == PenStyle::UserStyle && r.hasItems(52, entries, 4)) {
         for (std::uint32_t i = 0; i < std::min<std::uint32_t>(entries, 16); ++i)
             pen.userDashes.push_back(r.u32(52 + std::size_t(i) * 4));

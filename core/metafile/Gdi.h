@@ -175,6 +175,9 @@ private:
     void invalidate() noexcept { mappingValid_ = false; }
     double penWidthPixels();
     StrokeScale strokeScale();
+    // The state that lines are drawn with: a pen of a solid hatch style takes
+    // the text or background colour current now as its colour.
+    const DcState& strokeState();
     // A shape: into the open path, or filled and outlined now.
     void draw(Figures figures, bool fill);
     // A shape from the current position: it continues the path's open

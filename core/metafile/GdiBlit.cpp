@@ -161,7 +161,7 @@ class BrushPattern {
 public:
     explicit BrushPattern(const DcState& state)
         : brush_(state.brush),
-          brushPixel_(pixelFromColor(brush_.color)),
+          brushPixel_(pixelFromColor(currentColor(brush_.colorSource, brush_.color, state))),
           paper_(pixelFromColor(state.bkColor)),
           ink_(pixelFromColor(state.textColor))
     {

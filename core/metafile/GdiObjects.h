@@ -39,11 +39,16 @@ inline constexpr std::uint32_t JoinMask = 0x0000F000;
 inline constexpr std::uint32_t Geometric = 0x00010000;
 } // namespace PenStyle
 
+// Where a pen or brush takes its colour when it draws: its own colour, or the
+// text or background colour of the device context at that moment.
+enum class ColorSource { Own, Text, Background };
+
 enum class BrushStyle { Solid, Null, Hatched, Pattern };
 
 struct GdiBrush {
     BrushStyle style = BrushStyle::Solid;
     TColor color = clWhite;
+    ColorSource colorSource = ColorSource::Own;
     std::uint32_t hatch = 0;
     // Pattern brushes: the pattern's pixels. A monochrome pattern paints its
     // set bits in the text colour and the others in the background colour.
@@ -56,6 +61,7 @@ struct GdiPen {
     // In logical units; 0 is one pixel whatever the mapping.
     double width = 0;
     TColor color = clBlack;
+    ColorSource colorSource = ColorSource::Own;
     // Cosmetic pens are one pixel wide whatever their width says.
     bool cosmetic = false;
     // Dash and gap lengths of a user style, in logical units (geometric) or

@@ -307,7 +307,7 @@ QBrush GdiPainter::qtBrush(const GdiBrush& brush, const DcState& state) const
         }
         return QBrush(image);
     }
-    default: return QBrush(qtColor(brush.color));
+    default: return QBrush(qtColor(currentColor(brush.colorSource, brush.color, state)));
     }
 }
 

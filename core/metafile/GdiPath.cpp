@@ -82,7 +82,7 @@ void Gdi::strokeAndFillPath()
 {
     if (pathOpen_)
         return;
-    painter_.fillAndStroke(closedPath(), state_.brush, state_, strokeScale());
+    painter_.fillAndStroke(closedPath(), state_.brush, strokeState(), strokeScale());
     abortPath();
 }
 

@@ -112,7 +112,13 @@ double Gdi::penWidthPixels()
 
 StrokeScale Gdi::strokeScale() { return {penWidthPixels(), std::sqrt(std::abs(toRaster().determinant()))}; }
 
-void Gdi::strokeNow(const Figures& figures) { painter_.stroke(figures, state_, strokeScale()); }
+const DcState& Gdi::strokeState()
+{
+    state_.pen.color = currentColor(state_.pen.colorSource, state_.pen.color, state_);
+    return state_;
+}
+
+void Gdi::strokeNow(const Figures& figures) { painter_.stroke(figures, strokeState(), strokeScale()); }
 
 void Gdi::draw(Figures figures, bool fill)
 {
@@ -121,7 +127,7 @@ void Gdi::draw(Figures figures, bool fill)
         return;
     }
     if (fill)
-        painter_.fillAndStroke(figures, state_.brush, state_, strokeScale());
+        painter_.fillAndStroke(figures, state_.brush, strokeState(), strokeScale());
     else
         strokeNow(figures);
 }

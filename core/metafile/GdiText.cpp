@@ -1,6 +1,9 @@
 // Text records: GDI's fonts stand in by installed faces with the same metrics,
 // and each run is laid out by GDI's rules (reference point, alignment,
-// advances) before the painter draws its glyphs.
+// advances) before the painter draws its glyphs. A run of glyph indexes
+// (ETO_GLYPH_INDEX) names glyphs of the font the file was made with; it draws
+// the stand-in's glyphs of those indexes, which are the same glyphs when the
+// stand-in is that font.
 #include "core/metafile/Gdi.h"
 
 #include "core/Raster.h"
@@ -10,6 +13,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -172,12 +177,17 @@ QString standInText(const std::u16string& decoded, const GdiFont& font)
 
 } // namespace
 
-// A run laid out: its characters, their font, the advance of each character
+// A run laid out: its characters or glyphs, their font, the advance of each
 // in pixels (the record's own, or the font's), and the baseline's direction.
 struct TextLine {
-    TextLine(QString characters, const QFont& standIn) : text(std::move(characters)), font(standIn), metrics(standIn) {}
+    explicit TextLine(const QFont& standIn) : font(standIn), metrics(standIn) {}
 
     QString text;
+    // A run of glyph indexes has no characters: its glyphs come from the
+    // stand-in's own font file, which has glyphCount of them.
+    QList<quint32> glyphs;
+    QRawFont glyphFont;
+    quint32 glyphCount = 0;
     QFont font;
     QFontMetricsF metrics;
     std::vector<double> advances;
@@ -190,10 +200,46 @@ struct TextLine {
 
 namespace {
 
-TextLine layOutText(QString text, const QFont& font, const std::vector<double>& given, double scaleX,
-                    std::int32_t escapement, const QTransform& t)
+// How many glyphs a font file has, by its maximum-profile table; 0 when it
+// has no such table.
+quint32 glyphCountOf(const QRawFont& font)
 {
-    TextLine line(std::move(text), font);
+    const QByteArray maxp = font.fontTable("maxp");
+    if (maxp.size() < 6)
+        return 0;
+    return quint32(static_cast<unsigned char>(maxp[4])) << 8 | static_cast<unsigned char>(maxp[5]);
+}
+
+// A run of glyph indexes: the glyphs they name in the stand-in's font file.
+void setGlyphs(TextLine& line, const std::u16string& indexes)
+{
+    line.glyphs.reserve(qsizetype(indexes.size()));
+    for (const char16_t index : indexes)
+        line.glyphs.append(index);
+    line.glyphFont = QRawFont::fromFont(line.font);
+    line.glyphCount = line.glyphFont.isValid() ? glyphCountOf(line.glyphFont) : 0;
+}
+
+// The font's advance of each glyph of a run of glyph indexes, in pixels; none
+// for an index past the font's glyphs, which the font cannot be asked about.
+std::vector<double> fontGlyphAdvances(const TextLine& line)
+{
+    QList<quint32> asked = line.glyphs;
+    for (quint32& glyph : asked) {
+        if (glyph >= line.glyphCount)
+            glyph = 0;
+    }
+    const QList<QPointF> advances = line.glyphFont.advancesForGlyphIndexes(asked);
+    std::vector<double> result;
+    result.reserve(std::size_t(line.glyphs.size()));
+    for (qsizetype i = 0; i < line.glyphs.size(); ++i)
+        result.push_back(line.glyphs[i] < line.glyphCount && i < advances.size() ? advances[i].x() : 0.0);
+    return result;
+}
+
+void layOutText(TextLine& line, const std::vector<double>& given, double scaleX, std::int32_t escapement,
+                const QTransform& t)
+{
     // The baseline's direction: the escapement, turned with the mapping when
     // the mapping turns.
     line.angle = -escapement / 10.0 * std::numbers::pi / 180;
@@ -203,16 +249,56 @@ TextLine layOutText(QString text, const QFont& font, const std::vector<double>& 
     line.down = QPointF(-std::sin(line.angle), std::cos(line.angle));
 
     line.givenAdvances = !given.empty();
-    line.advances.reserve(std::size_t(line.text.size()));
-    for (qsizetype i = 0; i < line.text.size(); ++i) {
+    const bool glyphRun = !line.glyphs.isEmpty();
+    const qsizetype count = glyphRun ? line.glyphs.size() : line.text.size();
+    const std::vector<double> glyphAdvances
+        = glyphRun && std::size_t(count) > given.size() ? fontGlyphAdvances(line) : std::vector<double>{};
+    line.advances.reserve(std::size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
         if (std::size_t(i) < given.size())
             line.advances.push_back(given[std::size_t(i)] * scaleX);
+        else if (glyphRun)
+            line.advances.push_back(glyphAdvances[std::size_t(i)]);
         else
             line.advances.push_back(line.metrics.horizontalAdvance(line.text[i]));
     }
     for (double a : line.advances)
         line.total += a;
-    return line;
+}
+
+// The glyphs of a run of glyph indexes at their advances along the baseline;
+// an index past the font's glyphs draws nothing.
+void drawGlyphs(QPainter& painter, const TextLine& line)
+{
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    double x = 0;
+    for (qsizetype i = 0; i < line.glyphs.size(); ++i) {
+        if (line.glyphs[i] < line.glyphCount) {
+            indexes.append(line.glyphs[i]);
+            positions.append(QPointF(x, 0));
+        }
+        x += line.advances[std::size_t(i)];
+    }
+    if (indexes.isEmpty())
+        return;
+    QGlyphRun glyphs;
+    glyphs.setRawFont(line.glyphFont);
+    glyphs.setGlyphIndexes(indexes);
+    glyphs.setPositions(positions);
+    painter.drawGlyphRun(QPointF(0, 0), glyphs);
+}
+
+// The underline and strike-out lines of a run of glyph indexes, across its
+// advances. (The painter's own decorations of glyph runs land in the wrong
+// place once the painter moves or turns.)
+void drawGlyphDecorations(QPainter& painter, const TextLine& line, const QColor& color)
+{
+    const double thickness = std::max(1.0, line.metrics.lineWidth());
+    if (line.font.underline())
+        painter.fillRect(QRectF(0, line.metrics.underlinePos(), line.total, thickness), color);
+    if (line.font.strikeOut())
+        painter.fillRect(QRectF(0, -line.metrics.strikeOutPos(), line.total, thickness), color);
 }
 
 } // namespace
@@ -235,20 +321,26 @@ void Gdi::textOut(const TextRun& run)
         copyState.rop2 = Rop2::CopyPen;
         painter_.fillRegion(rasterRegion(run.rectangle), background, copyState);
     }
-    // Glyph indexes name glyphs of the file's own font, which is not here.
-    if ((run.text.empty() && run.ansiBytes.empty()) || (run.options & TextOption::GlyphIndex) != 0
-        || !fontSupportAvailable())
+    // Glyph indexes come as 16-bit units; a record of bytes gives none.
+    const bool glyphRun = (run.options & TextOption::GlyphIndex) != 0;
+    const bool empty = glyphRun ? run.ansi || run.text.empty() : run.text.empty() && run.ansiBytes.empty();
+    if (empty || !fontSupportAvailable())
         return;
 
     const GdiFont& font = state_.font;
-    DecodedText decoded{run.text, run.advances};
-    if (run.ansi)
-        decoded = decodeCharSetText(run.ansiBytes, font.charSet, run.advances);
     const std::optional<QFont> qfont = standInFont(font, scaleX, scaleY);
     if (!qfont)
         return;
-    const TextLine line
-        = layOutText(standInText(decoded.text, font), *qfont, decoded.advances, scaleX, font.escapement, t);
+    TextLine line(*qfont);
+    DecodedText decoded{run.text, run.advances};
+    if (glyphRun) {
+        setGlyphs(line, run.text);
+    } else {
+        if (run.ansi)
+            decoded = decodeCharSetText(run.ansiBytes, font.charSet, run.advances);
+        line.text = standInText(decoded.text, font);
+    }
+    layOutText(line, decoded.advances, scaleX, font.escapement, t);
     if (const std::optional<QPointF> baseline = textBaseline(run, line))
         drawTextLine(run, line, *baseline);
 }
@@ -303,7 +395,10 @@ void Gdi::drawTextLine(const TextRun& run, const TextLine& line, QPointF baselin
     painter.setFont(line.font);
     painter.setPen(qtColor(state_.textColor));
     const QString& text = line.text;
-    if (!line.givenAdvances) {
+    if (!line.glyphs.isEmpty()) {
+        drawGlyphs(painter, line);
+        drawGlyphDecorations(painter, line, qtColor(state_.textColor));
+    } else if (!line.givenAdvances) {
         painter.drawText(QPointF(0, 0), text);
     } else {
         double x = 0;

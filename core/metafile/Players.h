@@ -48,6 +48,13 @@ void blitBitmap(Gdi& gdi, Blit blit, const std::optional<RecordBitmap>& bitmap, 
 // A brush as a LOGBRUSH gives it: its style, colour and hatch.
 GdiBrush logBrush(std::uint32_t style, TColor color, std::uint32_t hatch);
 
+// Where the solid hatch styles take their colour when they paint:
+// HS_SOLIDCLR and HS_DITHEREDCLR the brush's own, HS_SOLIDTEXTCLR and
+// HS_DITHEREDTEXTCLR the text colour, HS_SOLIDBKCLR and HS_DITHEREDBKCLR the
+// background colour. A true-colour raster needs no dithering, so the
+// dithered styles paint as the solid ones.
+ColorSource solidHatchColor(std::uint32_t hatch);
+
 // A font as a LOGFONT from offset gives it, its integers intSize bytes each
 // (4 in enhanced metafiles, 2 in Windows metafiles); the face, which follows
 // in the record's own text, is left to the caller.

@@ -4,14 +4,30 @@
 
 namespace quorvel {
 
+ColorSource solidHatchColor(std::uint32_t hatch)
+{
+    switch (hatch) {
+    case 8: // HS_SOLIDTEXTCLR
+    case 9: // HS_DITHEREDTEXTCLR
+        return ColorSource::Text;
+    case 10: // HS_SOLIDBKCLR
+    case 11: // HS_DITHEREDBKCLR
+        return ColorSource::Background;
+    default: return ColorSource::Own;
+    }
+}
+
 GdiBrush logBrush(std::uint32_t style, TColor color, std::uint32_t hatch)
 {
     GdiBrush brush;
     brush.color = color;
     brush.hatch = hatch;
     brush.style = style == 1 ? BrushStyle::Null : style == 2 ? BrushStyle::Hatched : BrushStyle::Solid;
-    if (brush.style == BrushStyle::Hatched && brush.hatch > 5)
+    // Past the six line patterns, a hatch is a solid fill.
+    if (brush.style == BrushStyle::Hatched && brush.hatch > 5) {
         brush.style = BrushStyle::Solid;
+        brush.colorSource = solidHatchColor(hatch);
+    }
     return brush;
 }
 

@@ -4,6 +4,9 @@
 #include "core/metafile/TextDecoding.h"
 #include "core/metafile/WmfRecords.h"
 
+#include <optional>
+#include <vector>
+
 namespace quorvel {
 
 namespace {
@@ -77,6 +80,34 @@ void createDibPatternBrush(Gdi& gdi, const RecordView& p)
     gdi.objects().add(brush);
 }
 
+// A region object: chain, type, count, size, scan count, max scan and bounds,
+// then scans of (count, top, bottom, count / 2 pairs of left and right, count
+// again). Nothing when the header or a scan it counts lies past the record.
+std::optional<QRegion> readRegionObject(const RecordView& p)
+{
+    constexpr std::size_t kHeaderSize = 22;
+    const std::uint16_t scans = p.u16(10);
+    if (p.isShort() || !p.has(0, kHeaderSize))
+        return std::nullopt;
+    std::vector<QRect> rects;
+    std::size_t at = kHeaderSize;
+    for (std::size_t s = 0; s < scans; ++s) {
+        const std::uint16_t count = p.u16(at);
+        const int top = p.i16(at + 2);
+        const int bottom = p.i16(at + 4);
+        if (p.isShort() || !p.hasItems(at + 6, count, 2))
+            return std::nullopt;
+        for (std::size_t i = 0; i + 1 < count; i += 2) {
+            const int left = p.i16(at + 6 + i * 2);
+            const int right = p.i16(at + 8 + i * 2);
+            if (right > left && bottom > top)
+                rects.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        }
+        at += 8 + std::size_t(count) * 2;
+    }
+    return unionOf(rects);
+}
+
 } // namespace
 
 void wmfCreateObject(Gdi& gdi, const WmfRecord& record)
@@ -101,30 +132,12 @@ void wmfCreateObject(Gdi& gdi, const WmfRecord& record)
 
 void wmfCreateRegion(Gdi& gdi, const WmfRecord& record)
 {
-    // Region object: chain, type, count, size, scan count, max scan, bounds,
-    // then scans of (count, top, bottom, count / 2 pairs of left and right,
-    // count again).
-    const RecordView& p = record.params;
-    const std::uint16_t scans = p.u16(10);
-    if (p.isShort())
-        return;
-    std::vector<QRect> rects;
-    std::size_t at = 22;
-    for (std::size_t s = 0; s < scans; ++s) {
-        const std::uint16_t count = p.u16(at);
-        const int top = p.i16(at + 2);
-        const int bottom = p.i16(at + 4);
-        if (p.isShort() || !p.hasItems(at + 6, count, 2))
-            return;
-        for (std::size_t i = 0; i + 1 < count; i += 2) {
-            const int left = p.i16(at + 6 + i * 2);
-            const int right = p.i16(at + 8 + i * 2);
-            if (right > left && bottom > top)
-                rects.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
-        }
-        at += 8 + std::size_t(count) * 2;
-    }
-    gdi.objects().add(GdiRegion{unionOf(rects)});
+    // The region takes its slot even when it cannot be read, as a placeholder
+    // that is no region, so that the objects after it keep their numbers.
+    if (const std::optional<QRegion> region = readRegionObject(record.params))
+        gdi.objects().add(GdiRegion{*region});
+    else
+        gdi.objects().add(GdiOther{});
 }
 
 void wmfRegionRecord(Gdi& gdi, const WmfRecord& record)
