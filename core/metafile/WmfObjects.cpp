@@ -163,17 +163,19 @@ void wmfRegionRecord(Gdi& gdi, const WmfRecord& record)
     case Wmr::PaintRegion: gdi.paintRegion(target->region); return;
     default: break;
     }
+    // FILLREGION holds the brush; FRAMEREGION also the stroke's height and width.
     const std::uint16_t brushIndex = p.u16(2);
-    const QPointF stroke(word(p, 3), word(p, 2));
+    const bool frame = record.function != Wmr::FillRegion;
+    const QPointF stroke = frame ? QPointF(word(p, 3), word(p, 2)) : QPointF();
     if (p.isShort())
         return;
     const GdiObject* brush = gdi.objects().get(brushIndex);
     if (!brush || !std::holds_alternative<GdiBrush>(*brush))
         return;
-    if (record.function == Wmr::FillRegion)
-        gdi.fillRegion(target->region, std::get<GdiBrush>(*brush));
-    else
+    if (frame)
         gdi.frameRegion(target->region, std::get<GdiBrush>(*brush), stroke);
+    else
+        gdi.fillRegion(target->region, std::get<GdiBrush>(*brush));
 }
 
 } // namespace quorvel

@@ -21,6 +21,7 @@ using test::WmfBuilder;
 
 enum : std::uint16_t {
     WmrPaintRegion = 0x012B,
+    WmrFillRegion = 0x0228,
     WmrSelectObject = 0x012D,
     WmrCreatePen = 0x02FA,
     WmrCreateBrush = 0x02FC,
@@ -81,6 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
         RegionRow{"a scan whose coordinates run past the record",
                   {0, 6, 0, 0, 34, 1, 2, 2, 6, 6, 8, 40, 6, 8, 2, 6},
                   false}));
+
+// META_FILLREGION holds only the region and the brush: META_CREATEBRUSHINDIRECT
+// (red, slot 0), META_CREATEREGION (slot 1), META_FILLREGION 1 with brush 0.
+TEST(MetafileRegionRecordTest, FillRegionPaintsTheRegionWithItsBrush)
+{
+    WmfBuilder b;
+    b.record(WmrCreateBrush, {0, 0x00FF, 0x0000, 0});
+    b.record(WmrCreateRegion, {0, 6, 0, 0, 34, 1, 2, 2, 6, 6, 8, 2, 6, 8, 2, 6, 2});
+    b.record(WmrFillRegion, {1, 0});
+
+    const std::vector<std::uint8_t> bytes = b.finish();
+    Raster raster(10, 10);
+    playMetafile(ByteView(bytes), readMetafileHeader(ByteView(bytes)), raster);
+    EXPECT_EQ(rasterText(raster), "..........\n..........\n..........\n..........\n..........\n..........\n"
+                                  "..RRRR....\n..RRRR....\n..........\n..........\n");
+}
 
 } // namespace
 } // namespace quorvel
