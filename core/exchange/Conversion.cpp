@@ -27,10 +27,11 @@ namespace {
 // SPACEs give its depth: a label holding the one or starting with the other
 // would come back as another tree. Labels from a polygon file never do; the
 // JSON formats can carry them.
-void checkPolygonFileLabels(const TracedPolygons& polygons, const std::string& input)
+void checkPolygonFileLabels(const PolygonTree& tree, const std::string& input)
 {
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        const std::string_view label = polygons.label(i);
+    const TreeNode& root = *tree.rootNode();
+    for (int i = 0; i < root.childCount(); ++i) {
+        const std::string_view label = root.child(i)->label();
         const bool breaksLine = label.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
         if (breaksLine || label.starts_with('\t') || label.starts_with(' '))
             throw Failure(input + ": the label \"" + quotedLabel(label) + "\" of polygon " + std::to_string(i)
@@ -94,9 +95,15 @@ void convertPolygons(const Conversion& conversion)
 {
     PolygonTree tree;
     readPolygons(conversion.input, conversion.from, tree);
+    if (conversion.to == ExchangeFormat::Plg && conversion.from != ExchangeFormat::Plg) {
+        // The JSON readers build the tree by the capture's own steps, so it
+        // has the capture's shape; only its labels may not suit the file.
+        checkPolygonFileLabels(tree, conversion.input);
+        SavePolygonFile(conversion.output, tree);
+        return;
+    }
     const TracedPolygons polygons = readTracedPolygons(tree, conversion.input);
     if (conversion.to == ExchangeFormat::Plg) {
-        checkPolygonFileLabels(polygons, conversion.input);
         SavePolygonFile(conversion.output, tree);
         return;
     }

@@ -5,6 +5,7 @@
 #include "store/QuotedLabel.h"
 #include "store/TreeShape.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -29,16 +30,19 @@ std::optional<std::int32_t> decimalAsWritten(std::string_view text) noexcept
     return value;
 }
 
-// The coordinate of a label "X=n" (prefix "X=") in the capture's form.
-std::optional<std::int32_t> coordinate(std::string_view label, std::string_view prefix) noexcept
+// The number of a label "X=n", "Y=n" or "Point n" (its prefix and a number)
+// in the capture's form.
+std::optional<std::int32_t> numberAfter(std::string_view label, std::string_view prefix) noexcept
 {
     if (!label.starts_with(prefix))
         return std::nullopt;
     return decimalAsWritten(label.substr(prefix.size()));
 }
 
-// Walks the tree in the file's order, counting lines, and fails at the first
-// node out of shape.
+// Goes through the tree once in the file's order (a node a line), the depth
+// of each node telling what it must be, and fails at the first node out of
+// shape. A point's lack of "Y=n" shows only at the node after it; the point
+// is named then, with its own line.
 class FitReading {
 public:
     FitReading(const PolygonTree& tree, const std::string& file) : tree_(tree), file_(file) {}
@@ -47,63 +51,90 @@ public:
     {
         if (tree_.empty())
             throw Failure(file_ + " holds no node: a polygon file holds the top-level node \"Polygons\"");
-        const TreeNode& root = *tree_.topLevel(0);
-        if (root.label() != kRootLabel)
-            misfit(root, "the top-level node is \"Polygons\"");
-        TracedPolygons polygons;
-        polygons.reserve(static_cast<std::size_t>(root.childCount()), 0);
-        for (int i = 0; i < root.childCount(); ++i)
-            readPolygon(*root.child(i), polygons);
-        if (tree_.topLevelCount() > 1) {
+        tree_.visitInPreorder([this](const TreeNode& node, std::size_t depth) {
             ++line_;
-            misfit(*tree_.topLevel(1), "a polygon file holds one top-level node, \"Polygons\"");
-        }
-        return polygons;
+            switch (depth) {
+            case 0: topLevel(node); break;
+            case 1: polygon(node); break;
+            case 2: point(node); break;
+            case 3: coordinate(node); break;
+            default: misfit(node, line_, "a coordinate holds no node");
+            }
+        });
+        endPolygon();
+        return std::move(polygons_);
     }
 
 private:
-    void readPolygon(const TreeNode& polygon, TracedPolygons& polygons)
+    void topLevel(const TreeNode& node)
     {
-        ++line_;
-        std::array<TPoint, kMaxCorners> corners{};
-        const int count = polygon.childCount();
-        for (int i = 0; i < count; ++i) {
-            const TreeNode& point = *polygon.child(i);
-            ++line_;
-            if (static_cast<std::size_t>(i) == kMaxCorners)
-                misfit(point, "a polygon holds at most " + std::to_string(kMaxCorners) + " points");
-            if (point.label() != pointLabel(i))
-                misfit(point, "the polygon's point " + std::to_string(i) + " is \"" + pointLabel(i) + "\"");
-            if (point.childCount() < 2)
-                misfit(point, "a point holds \"X=n\" then \"Y=n\"");
-            corners[static_cast<std::size_t>(i)]
-                = {readCoordinate(*point.child(0), "X="), readCoordinate(*point.child(1), "Y=")};
-            if (point.childCount() > 2) {
-                ++line_;
-                misfit(*point.child(2), "a point holds only \"X=n\" and \"Y=n\"");
-            }
-        }
-        polygons.add(polygon.label(), {corners.data(), static_cast<std::size_t>(count)});
+        if (line_ > 1)
+            misfit(node, line_, "a polygon file holds one top-level node, \"Polygons\"");
+        if (node.label() != kRootLabel)
+            misfit(node, line_, "the top-level node is \"Polygons\"");
+        // Room for all the polygons at once: a large list grown step by step
+        // would be copied and its new pages touched again and again.
+        std::size_t points = 0;
+        for (int i = 0; i < node.childCount(); ++i)
+            points += std::min(static_cast<std::size_t>(node.child(i)->childCount()), kMaxCorners);
+        polygons_.reserve(static_cast<std::size_t>(node.childCount()), points);
     }
 
-    std::int32_t readCoordinate(const TreeNode& node, std::string_view prefix)
+    void polygon(const TreeNode& node)
     {
-        ++line_;
-        const std::optional<std::int32_t> value = coordinate(node.label(), prefix);
+        endPolygon();
+        polygon_ = &node;
+        cornerCount_ = 0;
+    }
+
+    void point(const TreeNode& node)
+    {
+        endPoint();
+        if (cornerCount_ == kMaxCorners)
+            misfit(node, line_, "a polygon holds at most " + std::to_string(kMaxCorners) + " points");
+        const auto index = static_cast<std::int32_t>(cornerCount_);
+        if (numberAfter(node.label(), "Point ") != index)
+            misfit(node, line_, "the polygon's point " + std::to_string(index) + " is \"" + pointLabel(index) + "\"");
+        point_ = &node;
+        pointLine_ = line_;
+        coordinates_ = 0;
+    }
+
+    void coordinate(const TreeNode& node)
+    {
+        if (coordinates_ == 2)
+            misfit(node, line_, "a point holds only \"X=n\" and \"Y=n\"");
+        const std::string_view prefix = coordinates_ == 0 ? "X=" : "Y=";
+        const std::optional<std::int32_t> value = numberAfter(node.label(), prefix);
         if (!value)
-            misfit(node,
-                   "a point's " + std::string(prefix == "X=" ? "first" : "second") + " node is \"" + std::string(prefix)
-                       + "n\", n a whole number in decimal as the capture writes it");
-        if (node.childCount() > 0) {
-            ++line_;
-            misfit(*node.child(0), "a coordinate holds no node");
-        }
-        return *value;
+            misfit(node, line_,
+                   "a point's " + std::string(coordinates_ == 0 ? "first" : "second") + " node is \""
+                       + std::string(prefix) + "n\", n a whole number in decimal as the capture writes it");
+        (coordinates_ == 0 ? corners_[cornerCount_].X : corners_[cornerCount_].Y) = *value;
+        ++coordinates_;
     }
 
-    [[noreturn]] void misfit(const TreeNode& node, const std::string& expected) const
+    void endPoint()
     {
-        throw Failure(file_ + ", line " + std::to_string(line_) + ": node \"" + quotedLabel(node.label()) + "\" ("
+        if (point_ == nullptr)
+            return;
+        if (coordinates_ < 2)
+            misfit(*point_, pointLine_, "a point holds \"X=n\" then \"Y=n\"");
+        point_ = nullptr;
+        ++cornerCount_;
+    }
+
+    void endPolygon()
+    {
+        endPoint();
+        if (polygon_ != nullptr)
+            polygons_.add(polygon_->label(), {corners_.data(), cornerCount_});
+        polygon_ = nullptr;
+    }
+
+    [[noreturn]] void misfit(const TreeNode& node, std::size_t line, const std::string& expected) const
+    {
+        throw Failure(file_ + ", line " + std::to_string(line) + ": node \"" + quotedLabel(node.label()) + "\" ("
                       + pathTo(node) + ") does not fit: " + expected);
     }
 
@@ -117,7 +148,14 @@ private:
 
     const PolygonTree& tree_;
     const std::string& file_;
-    std::size_t line_ = 1; // the line of the node last visited
+    TracedPolygons polygons_;
+    std::size_t line_ = 0; // the line of the node being visited
+    const TreeNode* polygon_ = nullptr;
+    std::array<TPoint, kMaxCorners> corners_{};
+    std::size_t cornerCount_ = 0; // points of polygon_ read whole
+    const TreeNode* point_ = nullptr;
+    std::size_t pointLine_ = 0;
+    int coordinates_ = 0; // of point_
 };
 
 } // namespace
