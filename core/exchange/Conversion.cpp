@@ -1,5 +1,6 @@
 #include "core/exchange/Conversion.h"
 
+#include "core/FailureText.h"
 #include "core/Raster.h"
 #include "core/exchange/Coco.h"
 #include "core/exchange/GeoJson.h"
@@ -34,7 +35,8 @@ void checkPolygonFileLabels(const PolygonTree& tree, const std::string& input)
         const std::string_view label = root.child(i)->label();
         const bool breaksLine = label.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
         if (breaksLine || label.starts_with('\t') || label.starts_with(' '))
-            throw Failure(input + ": the label \"" + quotedLabel(label) + "\" of polygon " + std::to_string(i)
+            throw Failure(input + ": the label \"" + terminalText(quotedLabel(label)) + "\" of polygon "
+                          + std::to_string(i)
                           + " cannot be kept in a polygon file, whose lines end at CR, LF or NUL and"
                             " begin with TABs and SPACEs for their depth");
     }

@@ -13,7 +13,7 @@ namespace {
 // geometry's "coordinates" (its rings), the one ring, one position.
 class GeoJsonReading final : public ShapeReading {
 public:
-    explicit GeoJsonReading(PolygonTree& tree) : ShapeReading(tree, "feature") {}
+    explicit GeoJsonReading(PolygonTree& tree) : ShapeReading(tree, "feature", "position") {}
 
     bool startObject() override
     {

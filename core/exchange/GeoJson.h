@@ -21,7 +21,7 @@ class TracedPolygons;
 // with readJson's messages (core/exchange/JsonInput.h), naming the feature:
 // for one whose geometry is not a Polygon or has holes, a ring that does not
 // end with its first corner, a position that is not two numbers or lies
-// outside 32-bit coordinates, more than kMaxCorners corners, or a label that
+// outside the editor's coordinates, more than kMaxCorners corners, or a label that
 // is not a string or holds a character Windows-1252 has not.
 void readGeoJson(std::string_view text, const std::string& file, PolygonTree& tree);
 

@@ -1,5 +1,6 @@
 #include "core/exchange/JsonInput.h"
 
+#include "core/exchange/TracedPolygons.h"
 #include "store/Failure.h"
 
 #include <rapidjson/error/en.h>
@@ -8,7 +9,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 namespace quorvel {
 
@@ -137,7 +137,7 @@ void readJson(std::string_view text, const std::string& file, JsonEvents& events
 std::optional<std::int32_t> pixelCoordinate(double value) noexcept
 {
     const double pixel = std::floor(value);
-    if (!(pixel >= std::numeric_limits<std::int32_t>::min() && pixel <= std::numeric_limits<std::int32_t>::max()))
+    if (!(pixel >= kLeastCoordinate && pixel <= kMostCoordinate))
         return std::nullopt;
     return static_cast<std::int32_t>(pixel);
 }

@@ -49,7 +49,8 @@ void readJson(std::string_view text, const std::string& file, JsonEvents& events
 
 // The pixel a JSON coordinate lies in: the number rounded down, so that a
 // point anywhere in a pixel (LabelMe keeps fractions) is that pixel, and a
-// whole number is itself. Nothing when that is outside 32-bit integers.
+// whole number is itself. Nothing when that is outside the coordinates the
+// editor reads back, kLeastCoordinate to kMostCoordinate.
 std::optional<std::int32_t> pixelCoordinate(double value) noexcept;
 
 } // namespace quorvel

@@ -13,7 +13,7 @@ namespace {
 // "shapes", one shape, its "points", one point.
 class LabelMeReading final : public ShapeReading {
 public:
-    explicit LabelMeReading(PolygonTree& tree) : ShapeReading(tree, "shape") {}
+    explicit LabelMeReading(PolygonTree& tree) : ShapeReading(tree, "shape", "point") {}
 
     bool startObject() override
     {

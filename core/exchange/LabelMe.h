@@ -20,7 +20,7 @@ struct TracedPicture;
 // polygon ("shape_type" "polygon", null or absent). Other members are not
 // read. Fails with readJson's messages (core/exchange/JsonInput.h), naming the
 // shape: for a shape of another type, a point that is not two numbers or lies
-// outside 32-bit coordinates, more than kMaxCorners points, a label that is not
+// outside the editor's coordinates, more than kMaxCorners points, a label that is not
 // a string or holds a character Windows-1252 has not, or no "shapes".
 void readLabelMe(std::string_view text, const std::string& file, PolygonTree& tree);
 

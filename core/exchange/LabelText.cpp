@@ -1,5 +1,6 @@
 #include "core/exchange/LabelText.h"
 
+#include "core/FailureText.h"
 #include "store/QuotedLabel.h"
 #include "store/Utf8.h"
 #include "store/Windows1252.h"
@@ -39,7 +40,7 @@ std::string unmappableLabelText(std::string_view text, char32_t character)
 {
     char codePoint[16];
     std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(character));
-    return "the label \"" + quotedLabel(text) + "\" holds " + codePoint
+    return "the label \"" + terminalText(quotedLabel(text)) + "\" holds " + codePoint
         + ", which a polygon file cannot hold (its labels are Windows-1252)";
 }
 

@@ -21,7 +21,8 @@ std::string numberText(double value)
 
 } // namespace
 
-ShapeReading::ShapeReading(PolygonTree& tree, std::string_view shapeWord) : tree_(tree), shapeWord_(shapeWord)
+ShapeReading::ShapeReading(PolygonTree& tree, std::string_view shapeWord, std::string_view cornerWord)
+    : tree_(tree), shapeWord_(shapeWord), cornerWord_(cornerWord)
 {
     startCapturedTree(tree_);
 }
@@ -42,21 +43,23 @@ void ShapeReading::startCorners(std::size_t maxCorners)
 void ShapeReading::cornerNumber(double value)
 {
     if (cornerNumbers_ == 2)
-        failShape("a corner is two numbers [x, y], and this one has more");
+        failShape("a " + std::string(cornerWord_) + " is two numbers [x, y], and this one has more");
     cornerValues_[cornerNumbers_++] = value;
 }
 
 void ShapeReading::endCorner()
 {
     if (cornerNumbers_ != 2)
-        failShape("a corner is two numbers [x, y], and this one has " + std::to_string(cornerNumbers_));
+        failShape("a " + std::string(cornerWord_) + " is two numbers [x, y], and this one has "
+                  + std::to_string(cornerNumbers_));
     if (corners_.size() == maxCorners_)
         failShape("more than " + std::to_string(kMaxCorners) + " corners, the most a polygon of the editor has");
     const std::optional<std::int32_t> x = pixelCoordinate(cornerValues_[0]);
     const std::optional<std::int32_t> y = pixelCoordinate(cornerValues_[1]);
     if (!x || !y)
         failShape("the coordinate " + numberText(x ? cornerValues_[1] : cornerValues_[0])
-                  + " lies outside the editor's 32-bit coordinates");
+                  + " lies outside the editor's coordinates, " + std::to_string(kLeastCoordinate) + " to "
+                  + std::to_string(kMostCoordinate));
     corners_.push_back({*x, *y});
 }
 

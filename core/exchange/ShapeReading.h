@@ -19,8 +19,9 @@ class PolygonTree;
 // place in the list from 0 ("shape 3", "feature 3").
 class ShapeReading : public JsonEvents {
 protected:
-    // Starts tree as the captured tree (startCapturedTree).
-    ShapeReading(PolygonTree& tree, std::string_view shapeWord);
+    // Starts tree as the captured tree (startCapturedTree). The words name a
+    // shape and a corner in messages, as the format names them.
+    ShapeReading(PolygonTree& tree, std::string_view shapeWord, std::string_view cornerWord);
 
     // A shape starts; its corners and label are gathered until finishShape.
     void startShape();
@@ -45,6 +46,7 @@ protected:
 private:
     PolygonTree& tree_;
     std::string_view shapeWord_;
+    std::string_view cornerWord_;
     std::size_t shapeIndex_ = 0; // shapes started so far; the current one is shapeIndex_ - 1
     std::optional<std::string> label_;
     std::vector<TPoint> corners_;

@@ -3,6 +3,8 @@
 #include "store/Point.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,13 @@ namespace quorvel {
 // The most corners a polygon of the capture has: the editor's slots. A press
 // after the last slot is ignored, and the redraw refuses a longer polygon.
 inline constexpr std::size_t kMaxCorners = 101;
+
+// The coordinates the editor reads back as written. The redraw reads a
+// coordinate from ten characters of its label ("X=" and then characters 3 to
+// 12, store/PointReading.h), so a number written in eleven, below
+// -999,999,999, would read as another.
+inline constexpr std::int32_t kLeastCoordinate = -999'999'999;
+inline constexpr std::int32_t kMostCoordinate = std::numeric_limits<std::int32_t>::max();
 
 // Polygons as the capture makes them, each a label and its corners in order:
 // what every format reads into the tree and writes out of it. The labels are

@@ -106,10 +106,11 @@ private:
             misfit(node, line_, "a point holds only \"X=n\" and \"Y=n\"");
         const std::string_view prefix = coordinates_ == 0 ? "X=" : "Y=";
         const std::optional<std::int32_t> value = numberAfter(node.label(), prefix);
-        if (!value)
+        if (!value || *value < kLeastCoordinate)
             misfit(node, line_,
                    "a point's " + std::string(coordinates_ == 0 ? "first" : "second") + " node is \""
-                       + std::string(prefix) + "n\", n a whole number in decimal as the capture writes it");
+                       + std::string(prefix) + "n\", n from " + std::to_string(kLeastCoordinate) + " to "
+                       + std::to_string(kMostCoordinate) + " in decimal as the capture writes it");
         (coordinates_ == 0 ? corners_[cornerCount_].X : corners_[cornerCount_].Y) = *value;
         ++coordinates_;
     }

@@ -15,7 +15,8 @@ class PolygonTree;
 // - under each polygon at most kMaxCorners points, labelled "Point i" with i
 //   the point's place from 0;
 // - under each point exactly "X=n" then "Y=n" and nothing under them, n in
-//   decimal as the capture writes it (no blank, "+", leading zero or "-0").
+//   decimal as the capture writes it (no blank, "+", leading zero or "-0")
+//   and from kLeastCoordinate to kMostCoordinate.
 // A point so written reads by the integer rule of every reader of the tree
 // (readPoint) to the same corner, so these are the polygons the redraw draws.
 //
