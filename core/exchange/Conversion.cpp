@@ -84,13 +84,13 @@ void readPolygons(const std::string& path, ExchangeFormat format, PolygonTree& t
         LoadPolygonFile(path, tree);
         return;
     }
+    if (!isReadable(format))
+        throw Failure(std::string(formatName(format)) + " files are written, not read");
     const OnePassBytes bytes = readPlainFileForOnePass(path);
     if (format == ExchangeFormat::LabelMe)
         readLabelMe(bytes.view(), path, tree);
-    else if (format == ExchangeFormat::GeoJson)
-        readGeoJson(bytes.view(), path, tree);
     else
-        throw Failure(std::string(formatName(format)) + " files are written, not read");
+        readGeoJson(bytes.view(), path, tree);
 }
 
 void convertPolygons(const Conversion& conversion)

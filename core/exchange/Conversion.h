@@ -8,7 +8,6 @@
 namespace quorvel {
 
 class PolygonTree;
-class TracedPolygons;
 
 struct Conversion {
     std::string input;
