@@ -5,6 +5,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/FilesToOpen.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -24,7 +25,9 @@ class Tfrmpolygons;
 // The main window: the toolbar Panel1 with its nine buttons, the picture area
 // ScrollBox1 with Image1, and the status bar statusb. It owns the editor and
 // binds every control's event to one of its handlers; each handler runs at
-// the event boundary, where a failure escaping it is reported.
+// the event boundary, where a failure escaping it is reported. Its keys:
+// Ctrl+Z undoes a change of the tree, Ctrl+Y or Ctrl+Shift+Z redoes it, and
+// Backspace takes back the last corner of the polygon being captured.
 class TfrmPrincipal : public QWidget, public EditorView {
     Q_OBJECT
 public:
@@ -35,7 +38,7 @@ public:
     // The creation handler, run once the window is built.
     void FormCreate();
     // The tree window that btnShowPol shows; set once both windows exist. Its
-    // edits make the data unsaved.
+    // edits are steps of the editor's history, and make the data unsaved.
     void setPolygonWindow(Tfrmpolygons* window);
     // Shows the window centred on its screen.
     void showCentred();
@@ -62,6 +65,9 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TImageView* Image1 = nullptr;
     TStatusBar* statusb = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* takeBackCornerAction = nullptr;
 
     // EditorView, over the controls.
     void setStatusText(int panel, const std::string& text) override;
@@ -97,7 +103,7 @@ private:
 
     Editor editor_;
     TFileDialogs dialogs_;
-    Tfrmpolygons* frmpolygons_ = nullptr;
+    QPointer<Tfrmpolygons> frmpolygons_;
     std::array<TFlatButton*, 9> buttons_{};
 };
 
