@@ -39,6 +39,17 @@ int EditHistory::stepsDone() const noexcept { return stack_->index(); }
 
 void EditHistory::clear() noexcept { stack_->clear(); }
 
+void EditHistory::setViewKeeper(TreeViewKeeper* keeper) noexcept
+{
+    if (keeper == keeper_)
+        return;
+    keeper_ = keeper;
+    for (int i = 0; i < stack_->count(); ++i) {
+        commandAt(i).viewBefore.reset();
+        commandAt(i).viewAfter.reset();
+    }
+}
+
 void EditHistory::changedElsewhere() noexcept
 {
     if (making_ == 0)

@@ -36,7 +36,8 @@ public:
     EditHistory& operator=(const EditHistory&) = delete;
 
     // The window whose look of the tree undo and redo bring back, or nullptr.
-    void setViewKeeper(TreeViewKeeper* keeper) noexcept { keeper_ = keeper; }
+    // The looks another keeper made are dropped: only their maker reads them.
+    void setViewKeeper(TreeViewKeeper* keeper) noexcept;
 
     // Nodes appended as one step, while an Addition lives: it records the
     // subtree of the first node appended when it goes, also when an append

@@ -56,9 +56,7 @@ public:
 
     // For a deletion, top is still in the tree; for an addition, it is the
     // top node just appended.
-    SubtreeCommand(PolygonTree& tree, Change change, TreeNode* top) noexcept : tree_(tree), change_(change), top_(top)
-    {
-    }
+    SubtreeCommand(PolygonTree& tree, Change change, TreeNode* top) : tree_(tree), change_(change), top_(top) {}
 
     bool applied() const noexcept override { return held_.holdsNodes() == (change_ == Change::Deletion); }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override;
@@ -109,7 +107,7 @@ private:
 // traded with the ones this command keeps aside, whole, in constant time.
 class ReplacementCommand final : public TreeCommand {
 public:
-    explicit ReplacementCommand(PolygonTree& tree) noexcept : tree_(tree) {}
+    explicit ReplacementCommand(PolygonTree& tree) : tree_(tree) {}
 
     bool applied() const noexcept override { return applied_; }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {nullptr, true}; }
