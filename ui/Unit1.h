@@ -65,9 +65,6 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
     TImageView* Image1 = nullptr;
     TStatusBar* statusb = nullptr;
-    QAction* undoAction = nullptr;
-    QAction* redoAction = nullptr;
-    QAction* takeBackCornerAction = nullptr;
 
     // EditorView, over the controls.
     void setStatusText(int panel, const std::string& text) override;
@@ -75,6 +72,11 @@ public:
     std::optional<std::string> runFileDialog(FileDialog dialog, const FileDialogSettings& settings) override;
     bool confirm(const std::string& message) override;
     void closeMainWindow() override;
+
+    // The window's keys: Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z, Backspace.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* takeBackCornerAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
