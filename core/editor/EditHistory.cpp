@@ -89,10 +89,10 @@ void EditHistory::push(std::unique_ptr<TreeCommand> command) noexcept
     try {
         const Making making(*this); // push calls redo(), which finds the change made
         stack_->push(command.get());
-        command.release();
+        static_cast<void>(command.release()); // the stack owns it now
     } catch (...) {
         if (stack_->count() > 0 && stack_->command(stack_->count() - 1) == command.get())
-            command.release();
+            static_cast<void>(command.release()); // pushed before the failure: the stack owns it
         clear();
     }
 }
