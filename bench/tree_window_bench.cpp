@@ -2,7 +2,10 @@
 // points, shaped as the capture stores them): opening it, expanding the root,
 // scrolling to the last polygon and deleting it, each up to the moment the view
 // has painted. The baseline runs the same steps over a 1,000-node tree
-// (32 polygons), so the ratio shows what the size of the tree costs.
+// (32 polygons), so the ratio shows what the size of the tree costs. With the
+// editor's history: "Borrar" on a top-level node holding all those polygons,
+// and Ctrl+Z bringing it back with its expanded nodes.
+#include "core/editor/Editor.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "ui/PolygonTreeModel.h"
@@ -15,6 +18,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -151,6 +156,76 @@ void deleteLast(benchmark::State& state, int polygons)
     s.window->hide();
 }
 
+// An editor's window that shows nothing and answers nothing.
+class NoView final : public EditorView {
+public:
+    void setStatusText(int, const std::string&) override {}
+    void setButtonEnabled(ToolButton, bool) override {}
+    std::optional<std::string> runFileDialog(FileDialog, const FileDialogSettings&) override { return std::nullopt; }
+    bool confirm(const std::string&) override { return false; }
+    void closeMainWindow() override {}
+};
+
+// The root, then a top-level node "Patch" holding the polygons, shown in a
+// window whose edits go through an editor's history; Patch and its first
+// polygon expanded, Patch selected.
+struct HistoryScene {
+    PolygonTree tree;
+    NoView view;
+    Editor editor{view, tree};
+    std::unique_ptr<Tfrmpolygons> window;
+    TreeNode* patch = nullptr;
+
+    explicit HistoryScene(int polygons)
+    {
+        window = std::make_unique<Tfrmpolygons>(tree);
+        window->FormCreate();
+        window->setEditor(&editor);
+        patch = tree.appendTopLevel("Patch");
+        for (int p = 0; p < polygons; ++p) {
+            TreeNode* polygon = tree.appendChild(patch, polygonLabel(p));
+            for (int i = 0; i < 10; ++i)
+                tree.appendChild(tree.appendChild(polygon, pointLabel(i)), xLabel(i));
+        }
+        window->show();
+        window->polygons->expand(window->model().indexOf(patch));
+        window->polygons->expand(window->model().indexOf(patch->child(0)));
+        window->polygons->setCurrentIndex(window->model().indexOf(patch));
+        paint();
+    }
+    ~HistoryScene() { window->setEditor(nullptr); }
+
+    void paint() const
+    {
+        QApplication::processEvents();
+        window->polygons->viewport()->repaint();
+    }
+};
+
+// "Borrar" on Patch, through the history, until the view has painted; or
+// with undo, Ctrl+Z bringing it back.
+void deleteThroughHistory(benchmark::State& state, int polygons, bool timeUndo)
+{
+    HistoryScene s(polygons);
+    for (auto _ : state) {
+        if (timeUndo)
+            state.PauseTiming();
+        s.window->Borrar1Click();
+        s.paint();
+        if (timeUndo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        s.window->undoClick();
+        s.paint();
+        if (!timeUndo)
+            state.ResumeTiming();
+        if (s.tree.topLevel(1) != s.patch || !s.window->polygons->isExpanded(s.window->model().indexOf(s.patch)))
+            state.SkipWithError("undo did not bring Patch back as it was");
+    }
+    state.counters["nodes"] = double(PolygonTree::subtreeSize(s.patch));
+}
+
 void WindowOpen_large(benchmark::State& state) { open(state, kLargePolygons); }
 void WindowOpen_baseline(benchmark::State& state) { open(state, kBaselinePolygons); }
 void WindowExpandRoot_large(benchmark::State& state) { expandRoot(state, kLargePolygons); }
@@ -159,6 +234,13 @@ void WindowScrollToLast_large(benchmark::State& state) { scrollToLast(state, kLa
 void WindowScrollToLast_baseline(benchmark::State& state) { scrollToLast(state, kBaselinePolygons); }
 void WindowDeleteLast_large(benchmark::State& state) { deleteLast(state, kLargePolygons); }
 void WindowDeleteLast_baseline(benchmark::State& state) { deleteLast(state, kBaselinePolygons); }
+// Polygons of 10 points with one coordinate each, 21 nodes a polygon: 47,619
+// of them and Patch make 1,000,000 nodes.
+constexpr int kHistoryPolygons = 47619;
+void WindowDeleteSubtree_large(benchmark::State& state) { deleteThroughHistory(state, kHistoryPolygons, false); }
+void WindowDeleteSubtree_baseline(benchmark::State& state) { deleteThroughHistory(state, kBaselinePolygons, false); }
+void WindowUndoDelete_large(benchmark::State& state) { deleteThroughHistory(state, kHistoryPolygons, true); }
+void WindowUndoDelete_baseline(benchmark::State& state) { deleteThroughHistory(state, kBaselinePolygons, true); }
 
 BENCHMARK(WindowOpen_large)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WindowOpen_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -168,6 +250,10 @@ BENCHMARK(WindowScrollToLast_large)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(WindowScrollToLast_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WindowDeleteLast_large)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WindowDeleteLast_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WindowDeleteSubtree_large)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(WindowDeleteSubtree_baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(WindowUndoDelete_large)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(WindowUndoDelete_baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
 

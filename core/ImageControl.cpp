@@ -25,6 +25,7 @@ void ImageControl::renewCanvas()
 {
     if (!raster_)
         return;
+    ++renewals_;
     TCanvas& canvas = raster_->canvas();
     canvas.Pen = TPen{};
     canvas.Brush = TBrush{};

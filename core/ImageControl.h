@@ -28,6 +28,9 @@ public:
     // After the raster shown was painted over whole: its canvas goes back to a
     // new one's state, as if a new raster had been assigned.
     void renewCanvas();
+    // How many times the canvas was renewed (by the two above): marks drawn
+    // before the last renewal are no longer on the picture as drawn.
+    std::uint64_t canvasRenewals() const noexcept { return renewals_; }
 
     // The raster shown, or nullptr before any.
     Raster* raster() noexcept { return raster_.get(); }
@@ -40,6 +43,7 @@ private:
     std::int32_t width_ = 17;
     std::int32_t height_ = 16;
     std::unique_ptr<Raster> raster_;
+    std::uint64_t renewals_ = 0;
 };
 
 } // namespace quorvel

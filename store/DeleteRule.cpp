@@ -4,12 +4,17 @@
 
 namespace quorvel {
 
-bool applyDeleteRule(PolygonTree& tree, TreeNode* selected)
+bool deleteRuleAllows(const TreeNode* selected)
 {
     if (selected == nullptr)
         return false;
     const std::string_view label = selected->label();
-    if (label.empty() || label.front() != 'P' || label == "Polygons")
+    return !label.empty() && label.front() == 'P' && label != "Polygons";
+}
+
+bool applyDeleteRule(PolygonTree& tree, TreeNode* selected)
+{
+    if (!deleteRuleAllows(selected))
         return false;
     tree.remove(selected);
     return true;

@@ -10,5 +10,7 @@ class TreeNode;
 // and point nodes go while the root and coordinate nodes stay. Returns whether
 // it deleted anything; a null selection or an empty label does nothing.
 bool applyDeleteRule(PolygonTree& tree, TreeNode* selected);
+// Whether the rule deletes selected; false for a null selection.
+bool deleteRuleAllows(const TreeNode* selected);
 
 } // namespace quorvel

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quorvel {
 
@@ -169,7 +170,7 @@ void PolygonTree::setLabel(TreeNode* node, std::string_view label)
             o->labelChanged(node);
 }
 
-void PolygonTree::unlist(Address& listAddress, std::uint32_t row) noexcept
+PolygonTree::Address PolygonTree::takeEntry(Address& listAddress, std::uint32_t row) noexcept
 {
     std::uint32_t* entries = list(listAddress);
     std::uint32_t& count = entries[TreeNode::kListCount];
@@ -178,10 +179,30 @@ void PolygonTree::unlist(Address& listAddress, std::uint32_t row) noexcept
         entries[TreeNode::kListEntries + i - 1] = moved;
         node(moved)->entry_ = listAddress + TreeNode::kListEntries + i - 1;
     }
-    if (--count == 0) {
-        space_.release(listAddress);
-        listAddress = WordSpace::kNone;
+    if (--count > 0)
+        return WordSpace::kNone;
+    return std::exchange(listAddress, WordSpace::kNone);
+}
+
+void PolygonTree::unlist(Address& listAddress, std::uint32_t row) noexcept
+{
+    const Address emptied = takeEntry(listAddress, row);
+    if (emptied != WordSpace::kNone)
+        space_.release(emptied);
+}
+
+void PolygonTree::insertEntry(Address listAddress, std::uint32_t row, Address address) noexcept
+{
+    std::uint32_t* entries = list(listAddress);
+    std::uint32_t& count = entries[TreeNode::kListCount];
+    for (std::uint32_t i = count; i > row; --i) {
+        const Address moved = entries[TreeNode::kListEntries + i - 1];
+        entries[TreeNode::kListEntries + i] = moved;
+        node(moved)->entry_ = listAddress + TreeNode::kListEntries + i;
     }
+    entries[TreeNode::kListEntries + row] = address;
+    node(address)->entry_ = listAddress + TreeNode::kListEntries + row;
+    ++count;
 }
 
 void PolygonTree::remove(TreeNode* node)
@@ -193,7 +214,7 @@ void PolygonTree::remove(TreeNode* node)
             o->aboutToRemove(parent, row);
     const Address address = WordSpace::addressOf(node);
     unlist(listOf(parent), static_cast<std::uint32_t>(row));
-    destroySubtree(address);
+    nodeCount_ -= destroySubtree(address);
     if (notifying())
         for (TreeObserver* o : observers_)
             o->removed(parent, row);
@@ -205,16 +226,12 @@ void PolygonTree::discardNode(Address address) noexcept
     space_.release(address);
 }
 
-void PolygonTree::destroyNode(Address address) noexcept
-{
-    discardNode(address);
-    --nodeCount_;
-}
-
 // Post-order without recursion or a stack: always descend into the last child,
 // and a leaf, once destroyed, is simply taken off the end of its parent's list.
-void PolygonTree::destroySubtree(Address top) noexcept
+// top's own entry is not looked at, so a detached top is fine.
+std::size_t PolygonTree::destroySubtree(Address top) noexcept
 {
+    std::size_t destroyed = 0;
     Address current = top;
     for (;;) {
         while (node(current)->children_ != WordSpace::kNone) {
@@ -225,16 +242,28 @@ void PolygonTree::destroySubtree(Address top) noexcept
             break;
         TreeNode* parent = node(current)->parent();
         unlist(parent->children_, static_cast<std::uint32_t>(node(current)->row()));
-        destroyNode(current);
+        discardNode(current);
+        ++destroyed;
         current = WordSpace::addressOf(parent);
     }
-    destroyNode(top);
+    discardNode(top);
+    return destroyed + 1;
 }
 
 // Only labels with bytes on the heap hold anything outside the space; when
-// there are none, letting go of the space's blocks frees everything.
+// there are none, letting go of the space's blocks frees everything. The
+// detached subtrees' nodes go with the space too, and their holders are told
+// that they hold nothing any more.
 void PolygonTree::destroyAll() noexcept
 {
+    if (detached_) {
+        while (DetachedSubtree* held = detached_->first()) {
+            if (heapLabels_ > 0)
+                destroySubtree(WordSpace::addressOf(held->top_));
+            detached_->unlink(*held);
+            held->forget();
+        }
+    }
     if (heapLabels_ > 0)
         for (int i = 0; i < topLevelCount(); ++i)
             destroySubtree(WordSpace::addressOf(topLevel(i)));
@@ -242,6 +271,7 @@ void PolygonTree::destroyAll() noexcept
     topLevel_ = WordSpace::kNone;
     nodeCount_ = 0;
     heapLabels_ = 0;
+    detachedNodes_ = 0;
 }
 
 void PolygonTree::clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DetachedSubtree.h"
 #include "store/Label.h"
 #include "store/WordSpace.h"
 
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +18,9 @@ class PolygonTree;
 
 // One node of the polygon tree: a byte-string label and an ordered list of
 // children. Nodes are owned by their tree; a pointer to a node stays valid until
-// that node (or an ancestor) is removed or the tree is cleared.
+// that node (or an ancestor) is removed or the tree is cleared. A node detached
+// for undo stays valid while detached and after being put back; its parent()
+// and row() mean nothing while it is detached.
 //
 // A tree keeps everything in its WordSpace (store/WordSpace.h says how
 // addresses and allocations work), laid out so:
@@ -156,8 +160,40 @@ public:
     void setLabel(TreeNode* node, std::string_view label);
     // Deletes node together with all its descendants.
     void remove(TreeNode* node);
-    // Deletes every node.
+    // Deletes every node, those of detached subtrees too.
     void clear();
+
+    // The reversible changes that undo is made of: a subtree taken out with
+    // its nodes kept and put back (store/DetachedSubtree.h), and whole
+    // contents traded.
+    //
+    // Takes node and its subtree out of the tree without freeing them: into
+    // holds them until reattach puts them back, or until into is destroyed or
+    // discarded, which frees them. Observers hear a removal, as for remove;
+    // into holds the subtree before they hear `removed`, so a notice that
+    // fails after the change leaves it there. nodeCount() goes down by the
+    // subtree's nodes, which costs a walk over it to count. The first detach
+    // from a tree's contents takes a small allocation: without memory it fails
+    // with std::bad_alloc before any change. into must hold nothing.
+    void detach(TreeNode* node, DetachedSubtree& into);
+    // Puts what held holds back where detach took it from: the same nodes,
+    // under the same parent at the same row; held then holds nothing.
+    // Observers hear an insertion. The parent must be in the tree with at
+    // least row children, as it is when changes are taken back in the reverse
+    // order they were made in; otherwise this fails with "List index out of
+    // bounds (row)". Fails with "Unable to insert an item" before any change
+    // when the parent's child list must grow and cannot.
+    TreeNode* reattach(DetachedSubtree& held);
+    // Frees the nodes that held holds; they are of this tree's contents.
+    void discard(DetachedSubtree& held) noexcept;
+    // Trades the whole contents with other, detached subtrees included, in
+    // constant time: every node stays where it is and now belongs to the other
+    // tree. Observers stay with their tree; those of each tree hear a reset.
+    void swapContents(PolygonTree& other);
+    // The nodes that DetachedSubtrees hold of this tree's contents.
+    std::size_t detachedNodeCount() const noexcept { return detachedNodes_; }
+    // The nodes of top's subtree, top included: a walk over them.
+    static std::size_t subtreeSize(const TreeNode* top) noexcept;
 
     void addObserver(TreeObserver* observer);
     void removeObserver(TreeObserver* observer);
@@ -190,19 +226,28 @@ private:
     void releaseLabel(TreeNode& node) noexcept;
     // Takes the entry at row out of the list at address, which goes when empty.
     void unlist(Address& listAddress, std::uint32_t row) noexcept;
+    // The same, but an emptied list is not released: it is returned (and the
+    // list's address set to none), or none when the list still has entries.
+    Address takeEntry(Address& listAddress, std::uint32_t row) noexcept;
+    // Puts the node at address into the list at row, which has room for it.
+    void insertEntry(Address listAddress, std::uint32_t row, Address address) noexcept;
     // Frees a node that is in no list and has no children.
     void discardNode(Address address) noexcept;
-    void destroyNode(Address address) noexcept;
-    void destroySubtree(Address top) noexcept;
+    // Frees top and everything below it; the number of nodes freed.
+    std::size_t destroySubtree(Address top) noexcept;
     void destroyAll() noexcept;
     bool notifying() const noexcept { return bulkDepth_ == 0 && !observers_.empty(); }
 
     WordSpace space_;
     Address topLevel_ = WordSpace::kNone;
     std::size_t nodeCount_ = 0;
-    // Boxed labels whose bytes are on the heap: only they need destroying
-    // before the space is let go of as a whole.
+    // Boxed labels whose bytes are on the heap, in the tree or in detached
+    // subtrees: only they need destroying before the space is let go of as a
+    // whole.
     std::size_t heapLabels_ = 0;
+    std::size_t detachedNodes_ = 0;
+    // Made at the first detach; goes with the contents in swapContents.
+    std::unique_ptr<DetachedSubtrees> detached_;
     std::vector<TreeObserver*> observers_;
     int bulkDepth_ = 0;
 };

@@ -185,6 +185,14 @@ void WordSpace::release(Address start) noexcept
     firstUnused_ = std::min(firstUnused_, first);
 }
 
+void WordSpace::swap(WordSpace& other) noexcept
+{
+    blocks_.swap(other.blocks_);
+    std::swap(blockCount_, other.blockCount_);
+    std::swap(firstUnused_, other.firstUnused_);
+    std::swap(sizes_, other.sizes_);
+}
+
 void WordSpace::releaseAll() noexcept
 {
     for (std::size_t number = 0; number < blockCount_; ++number) {

@@ -93,6 +93,11 @@ public:
     void release(Address start) noexcept;
     // Releases every allocation at once.
     void releaseAll() noexcept;
+    // Trades every allocation with other, in constant time. Objects stay where
+    // they are and keep their addresses: their blocks' headers name the table
+    // of blocks, which goes with the allocations, so readerOf finds the space
+    // that holds them now.
+    void swap(WordSpace& other) noexcept;
 
     Reader reader() const noexcept { return Reader(blocks_.get()); }
     std::size_t capacity(Address start) const noexcept { return reader().capacity(start); }

@@ -22,6 +22,10 @@ constexpr double kReducedZoom = 1.0 / ReducedPicture::kFactor;
 // The raster rows the reduced copy takes in at a time while the window is
 // idle: a few milliseconds' work even for a picture 30,000 pixels wide.
 constexpr std::int32_t kReducedRowsAtATime = 64;
+// A picture this large gets its reduced copy made as soon as it shows, so that
+// it is ready by the time the user has zoomed far out: for 600 megapixels the
+// copy takes over a second of idle work.
+constexpr std::int64_t kEarlyReducedPixels = std::int64_t{16} << 20;
 
 int floorToInt(double value) { return static_cast<int>(std::floor(value)); }
 int ceilToInt(double value) { return static_cast<int>(std::ceil(value)); }
@@ -72,7 +76,7 @@ void TImageView::syncWithControl()
         raster->changes().take([this](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
             reduced_->redo(left, top, right, bottom);
         });
-    } else if (zoom_ < 1) {
+    } else if (zoom_ < 1 || std::int64_t{wrappedSize_.width()} * wrappedSize_.height() >= kEarlyReducedPixels) {
         startReducedCopy();
     }
     // A handler may have drawn anywhere.

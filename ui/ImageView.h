@@ -31,8 +31,9 @@ class ImageControl;
 // first shows every n-th pixel, which is quick at any size, and once the
 // picture and the view have been still for a moment, the average of the
 // pixels each screen pixel covers. From 1/8 down that average comes from a
-// reduced copy of the picture (ReducedPicture), made in idle moments once the
-// view first zooms out and kept current where handlers draw.
+// reduced copy of the picture (ReducedPicture), made in idle moments once a
+// large picture shows or the view first zooms out, and kept current where
+// handlers draw.
 class TImageView : public QWidget {
     Q_OBJECT
 public:

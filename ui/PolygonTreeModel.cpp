@@ -102,7 +102,10 @@ bool PolygonTreeModel::setData(const QModelIndex& index, const QVariant& value, 
     // typed over a '?'): that edits nothing.
     const bool edits = bytes != node->label();
     try {
-        tree_.setLabel(node, bytes);
+        if (setLabel_)
+            setLabel_(node, bytes);
+        else
+            tree_.setLabel(node, bytes);
     } catch (...) {
         // A change notice that failed came after the label took its bytes.
         if (edits && node->label() == bytes)

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 
+#include <functional>
 #include <string_view>
 
 namespace quorvel {
@@ -32,6 +33,12 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // How an edit through setData gives a node its new label bytes; by
+    // default PolygonTree::setLabel. The tree window sets the editor's, which
+    // keeps the edit for undo.
+    using LabelSetter = std::function<void(TreeNode*, std::string_view)>;
+    void setLabelSetter(LabelSetter setter) { setLabel_ = std::move(setter); }
+
     // The node behind an index; nullptr for the invalid index.
     TreeNode* node(const QModelIndex& index) const;
     // The index of a node; the invalid index for nullptr.
@@ -58,6 +65,7 @@ private:
     void reset() override;
 
     PolygonTree& tree_;
+    LabelSetter setLabel_;
 };
 
 } // namespace quorvel

@@ -10,6 +10,7 @@
 #include "ui/ProgramLook.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolbarHints.h"
+#include "ui/UndoShortcuts.h"
 #include "ui/poligonsunit.h"
 
 #include <QApplication>
@@ -93,6 +94,8 @@ TfrmPrincipal::TfrmPrincipal(PolygonTree& tree, QWidget* parent) : QWidget(paren
 
 TfrmPrincipal::~TfrmPrincipal()
 {
+    if (frmpolygons_ != nullptr)
+        frmpolygons_->setEditor(nullptr);
     run(Run::Command, [this] { editor_.FormDestroy(); });
 }
 
@@ -169,6 +172,10 @@ void TfrmPrincipal::bindEvents()
     });
     connect(Image1, &TImageView::moved, this,
             [this](int x, int y) { run(Run::Move, [&] { editor_.Image1MouseMove(x, y); }); });
+    undoAction = addShortcut(this, undoKeys(), [this] { run(Run::Command, [this] { editor_.undoTreeChange(); }); });
+    redoAction = addShortcut(this, redoKeys(), [this] { run(Run::Command, [this] { editor_.redoTreeChange(); }); });
+    takeBackCornerAction = addShortcut(this, {QKeySequence(Qt::Key_Backspace)},
+                                       [this] { run(Run::PictureEvent, [this] { editor_.takeBackLastCorner(); }); });
 }
 
 void TfrmPrincipal::click(ToolButton which)
@@ -194,6 +201,7 @@ void TfrmPrincipal::FormCreate()
 void TfrmPrincipal::setPolygonWindow(Tfrmpolygons* window)
 {
     frmpolygons_ = window;
+    window->setEditor(&editor_);
     connect(window, &Tfrmpolygons::treeEdited, this, [this] { editor_.treeEdited(); });
 }
 

@@ -5,6 +5,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/FilesToOpen.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -25,7 +26,9 @@ class Tfrmpolygons;
 // The main window: the toolbar Panel1 with its nine buttons, the picture area
 // ScrollBox1 with Image1, and the status bar statusb. It owns the editor and
 // binds every control's event to one of its handlers; each handler runs at
-// the event boundary, where a failure escaping it is reported.
+// the event boundary, where a failure escaping it is reported. Its keys:
+// Ctrl+Z undoes a change of the tree, Ctrl+Y or Ctrl+Shift+Z redoes it, and
+// Backspace takes back the last corner of the polygon being captured.
 class TfrmPrincipal : public QWidget, public EditorView {
     Q_OBJECT
 public:
@@ -36,7 +39,7 @@ public:
     // The creation handler, run once the window is built.
     void FormCreate();
     // The tree window that btnShowPol shows; set once both windows exist. Its
-    // edits make the data unsaved.
+    // edits are steps of the editor's history, and make the data unsaved.
     void setPolygonWindow(Tfrmpolygons* window);
     // Shows the window centred on its screen.
     void showCentred();
@@ -73,6 +76,11 @@ public:
     bool confirm(const std::string& message) override;
     void closeMainWindow() override;
 
+    // The window's keys: Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z, Backspace.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* takeBackCornerAction = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Files dropped on the window open as openFiles opens them.
@@ -100,7 +108,7 @@ private:
 
     Editor editor_;
     TFileDialogs dialogs_;
-    Tfrmpolygons* frmpolygons_ = nullptr;
+    QPointer<Tfrmpolygons> frmpolygons_;
     std::array<TFlatButton*, 9> buttons_{};
 };
 

@@ -1,10 +1,13 @@
 #include "ui/poligonsunit.h"
 
+#include "core/editor/Editor.h"
 #include "store/DeleteRule.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "ui/FailureReport.h"
 #include "ui/PolygonTreeModel.h"
+#include "ui/TreeViewLook.h"
+#include "ui/UndoShortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,6 +185,7 @@ public:
     }
 
     void setPopupMenu(QMenu* menu) { menu_ = menu; }
+    bool editingLabel() const { return state() == EditingState; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -321,11 +325,60 @@ Tfrmpolygons::Tfrmpolygons(PolygonTree& tree, QWidget* parent)
     connect(Borrar1, &QAction::triggered, this, &Tfrmpolygons::Borrar1Click);
     view->setPopupMenu(PopupMenu1);
 
+    undoAction = addShortcut(this, undoKeys(), [this] { undoClick(); });
+    redoAction = addShortcut(this, redoKeys(), [this] { redoClick(); });
+    look_ = std::make_unique<TreeViewLook>(*polygons, *model_, tree_);
+
     setTabOrder(polygons, BitBtn1);
     polygons->setFocus();
 }
 
+Tfrmpolygons::~Tfrmpolygons() { setEditor(nullptr); }
+
 void Tfrmpolygons::FormCreate() { createRoot(tree_); }
+
+void Tfrmpolygons::setEditor(Editor* editor)
+{
+    if (editor_ != nullptr)
+        editor_->setTreeViewKeeper(nullptr);
+    editor_ = editor;
+    if (editor_ == nullptr) {
+        model_->setLabelSetter({});
+        return;
+    }
+    editor_->setTreeViewKeeper(look_.get());
+    model_->setLabelSetter([editor](TreeNode* node, std::string_view label) { editor->setTreeLabel(node, label); });
+}
+
+QLineEdit* Tfrmpolygons::openLabelEditor() const
+{
+    if (!static_cast<const PolygonTreeView*>(polygons)->editingLabel())
+        return nullptr;
+    auto* line = qobject_cast<QLineEdit*>(focusWidget());
+    return line != nullptr && polygons->isAncestorOf(line) ? line : nullptr;
+}
+
+// A label editor takes Ctrl+Z and Ctrl+Shift+Z before any shortcut; Ctrl+Y
+// reaches here while it is open, and is its redo too.
+void Tfrmpolygons::undoClick()
+{
+    if (QLineEdit* line = openLabelEditor()) {
+        line->undo();
+        return;
+    }
+    if (editor_ != nullptr)
+        runAtWindowBoundary(this, [this] { editor_->undoTreeChange(); });
+}
+
+void Tfrmpolygons::redoClick()
+{
+    if (QLineEdit* line = openLabelEditor()) {
+        line->redo();
+        return;
+    }
+    if (editor_ != nullptr)
+        runAtWindowBoundary(this, [this] { editor_->redoTreeChange(); });
+}
 
 TreeNode* Tfrmpolygons::selectedNode() const
 {
@@ -350,7 +403,8 @@ void Tfrmpolygons::deleteSelectedNode()
         return;
     const TreeNode* parent = selected->parent();
     const int row = selected->row();
-    if (!applyDeleteRule(tree_, selected))
+    const bool deleted = editor_ != nullptr ? editor_->deleteTreeNode(selected) : applyDeleteRule(tree_, selected);
+    if (!deleted)
         return;
     // As in desktop tree views, the next sibling takes the selection, else the
     // previous one, else the parent.

@@ -3,16 +3,21 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include <memory>
+
 class QAction;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTreeView;
 
 namespace quorvel {
 
+class Editor;
 class PolygonTree;
 class PolygonTreeModel;
 class TreeNode;
+class TreeViewLook;
 
 // The polygon tree window, shown modally by the main window's btnShowPol.
 // It is created hidden at start and closing it only hides it, so the tree
@@ -26,13 +31,22 @@ class TreeNode;
 // it edits), so the Enter that confirms an edit does not also press OK.
 // Confirming an edit and "Borrar" run at the window's event boundary, as the
 // main window's handlers run at its own: a failure is reported there.
+//
+// With the editor set, edits and deletions are steps of its history, and
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and redo here as in the main
+// window, bringing back the view's expanded nodes and selection with the
+// tree. A label editor that is open keeps those keys for its own text.
 class Tfrmpolygons : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrmpolygons(PolygonTree& tree, QWidget* parent = nullptr);
+    ~Tfrmpolygons() override;
 
     // Puts the root "Polygons" into the tree.
     void FormCreate();
+    // The editor whose history keeps this window's edits, or nullptr: then
+    // they go straight into the tree, and undo does nothing here.
+    void setEditor(Editor* editor);
 
     PolygonTree& tree() noexcept { return tree_; }
     PolygonTreeModel& model() noexcept { return *model_; }
@@ -47,10 +61,16 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Borrar1 = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
 
 public slots:
     // "Borrar": the delete rule on the selected node (not the right-clicked one).
     void Borrar1Click();
+    // Ctrl+Z and Ctrl+Y: the editor's undo and redo, or the open label
+    // editor's own.
+    void undoClick();
+    void redoClick();
 
 signals:
     // The user changed the tree here: a label edit that gave a node other
@@ -65,9 +85,13 @@ private:
     void deleteSelectedNode();
     void placeOnScreenCentre();
     void selectCollapsedAncestor(const QModelIndex& collapsed);
+    // The line edit of a label being edited in place, or nullptr.
+    QLineEdit* openLabelEditor() const;
 
     PolygonTree& tree_;
     PolygonTreeModel* model_ = nullptr;
+    Editor* editor_ = nullptr;
+    std::unique_ptr<TreeViewLook> look_;
     bool shownBefore_ = false;
     QByteArray geometryWhenClosed_;
 };

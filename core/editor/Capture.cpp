@@ -55,6 +55,8 @@ void Editor::Image1MouseDown(std::int32_t x, std::int32_t y)
         return;
     state_.DataSaved = false;
     TCanvas& canvas = Image1.Canvas();
+    cornerMarks_.keep(static_cast<std::size_t>(state_.PointCount), canvas, *Image1.raster(), {x, y},
+                      Image1.canvasRenewals());
     canvas.Pen.Mode = TPenMode::pmNot;
     state_.Points[static_cast<std::size_t>(state_.PointCount)] = {x, y};
     // The marker goes first, so the line inverts the pixels of both markers it crosses.
@@ -64,6 +66,19 @@ void Editor::Image1MouseDown(std::int32_t x, std::int32_t y)
     else
         canvas.LineTo(x, y);
     ++state_.PointCount;
+    showPending();
+}
+
+void Editor::takeBackLastCorner()
+{
+    if (!state_.Capturing || state_.PointCount <= 0)
+        return;
+    const auto last = static_cast<std::size_t>(state_.PointCount - 1);
+    Raster* raster = Image1.raster();
+    if (raster != nullptr && cornerMarks_.onCanvas(last, Image1.canvasRenewals()))
+        cornerMarks_.takeBack(last, Image1.Canvas(), *raster, state_.Points[last]);
+    state_.Points[last] = TPoint{};
+    --state_.PointCount;
     showPending();
 }
 
@@ -89,16 +104,21 @@ void Editor::Image1MouseMove(std::int32_t x, std::int32_t y)
 
 void Editor::btnToTreeClick()
 {
+    // One step of the history: undo takes back the polygon, and the root if
+    // it was made for it.
+    EditHistory::Addition addition(history_);
     // With no top-level node left (an empty file was loaded, or the last root
     // deleted) a new root is made, so that no captured polygon is lost.
     TreeNode* root = tree_.rootNode();
     if (root == nullptr) {
         createRoot(tree_);
         root = tree_.rootNode();
+        addition.appended(root);
     }
-    // An append that fails ends the store here: the nodes appended so far stay,
-    // and the state and button keep their values.
+    // An append that fails ends the store here: the nodes appended so far stay
+    // (undo takes them back), and the state and button keep their values.
     TreeNode* polygon = tree_.appendChild(root, polygonLabel(state_.PolygonNumber));
+    addition.appended(polygon);
     for (std::int32_t i = 0; i < state_.PointCount; ++i) {
         const TPoint& p = state_.Points[static_cast<std::size_t>(i)];
         TreeNode* point = tree_.appendChild(polygon, pointLabel(i));

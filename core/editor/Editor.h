@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/ImageControl.h"
+#include "core/editor/CornerMarks.h"
+#include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
 #include "core/editor/StoredPolygons.h"
 #include "core/picture/Picture.h"
@@ -8,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace quorvel {
 
@@ -42,11 +45,13 @@ struct EditorState {
     bool DataSaved = true;
 };
 
+static_assert(EditorState::kSlots == CornerMarks::kCorners);
+
 // The main window's handlers, free of any window toolkit. The window binds its
 // events to them; tests call them directly with a fake view.
 class Editor {
 public:
-    Editor(EditorView& view, PolygonTree& tree) : view_(view), tree_(tree), storedPolygons_(tree) {}
+    Editor(EditorView& view, PolygonTree& tree) : view_(view), tree_(tree), storedPolygons_(tree), history_(tree) {}
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -62,6 +67,11 @@ public:
     void Image1MouseMove(std::int32_t x, std::int32_t y);
     void btnNewPolClick();
     void btnToTreeClick();
+    // Backspace while capturing: takes back the last corner. Its line and
+    // marker leave the picture, which is again as it was before that corner
+    // (core/editor/CornerMarks.h says when the picture is left alone), and
+    // the pending count goes up again. Nothing without a corner to take back.
+    void takeBackLastCorner();
 
     // Background picture: load one through OD, and restore the clean picture.
     void btnLoadBitmapClick();
@@ -94,8 +104,21 @@ public:
     // and leaves DataSaved as it was.
     void treeEdited() noexcept { state_.DataSaved = false; }
 
+    // Undo and redo of the tree's changes (core/editor/EditHistory.h), for
+    // Ctrl+Z and Ctrl+Y in both windows. A step taken makes the data unsaved,
+    // as an edit does; with nothing to take, nothing happens.
+    void undoTreeChange();
+    void redoTreeChange();
+    // The tree window's edits, made as steps of the history: "Borrar" by the
+    // delete rule (true when it deleted), and an in-place label edit.
+    bool deleteTreeNode(TreeNode* node);
+    void setTreeLabel(TreeNode* node, std::string_view label);
+    // The window that shows the tree, whose look undo and redo bring back.
+    void setTreeViewKeeper(TreeViewKeeper* keeper) noexcept { history_.setViewKeeper(keeper); }
+
     const EditorState& state() const noexcept { return state_; }
     PolygonTree& tree() noexcept { return tree_; }
+    EditHistory& history() noexcept { return history_; }
 
     ImageControl Image1;
     TPicture SourcePicture;
@@ -117,7 +140,9 @@ private:
     EditorView& view_;
     PolygonTree& tree_;
     StoredPolygons storedPolygons_;
+    EditHistory history_;
     EditorState state_;
+    CornerMarks cornerMarks_;
     // btnSalirClick has asked and is closing the window: no second question.
     bool exitAnswered_ = false;
     // The SourcePicture generation Image1's raster was painted from.

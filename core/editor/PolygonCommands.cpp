@@ -40,8 +40,10 @@ void Editor::SpeedButton1Click()
         return;
     // The file is read before the tree is touched, so a file that cannot be
     // read costs the user nothing. A level error keeps the lines before it and
-    // ends the command without a redraw.
-    LoadPolygonFile(*path, tree_);
+    // ends the command without a redraw; undo brings back the tree before the
+    // load in either case.
+    PolygonFileReading file(*path);
+    history_.replaceTree([&file](PolygonTree& tree) { file.replaceTree(tree); });
     btnRefreshClick();
 }
 

@@ -22,14 +22,17 @@ void SavePolygonFile(const std::string& path, const PolygonTree& tree)
     });
 }
 
-void LoadPolygonFile(const std::string& path, PolygonTree& tree)
+void LoadPolygonFile(const std::string& path, PolygonTree& tree) { PolygonFileReading(path).replaceTree(tree); }
+
+// Read whole before the tree is touched, so a file that cannot be read
+// leaves the tree as it was.
+PolygonFileReading::PolygonFileReading(const std::string& path) : bytes_(readPlainFileForOnePass(path)) {}
+
+// Each megabyte read into the tree goes back to the system, so the file and
+// the tree made of it are never both whole in memory.
+void PolygonFileReading::replaceTree(PolygonTree& tree)
 {
-    // Read whole before the tree is touched, so a file that cannot be read
-    // leaves the tree as it was; then each megabyte read into the tree goes
-    // back to the system, so the file and the tree made of it are never both
-    // whole in memory.
-    OnePassBytes bytes = readPlainFileForOnePass(path);
-    parsePolygonText(bytes.view(), tree, [&bytes](std::size_t passed) { bytes.releaseBefore(passed); });
+    parsePolygonText(bytes_.view(), tree, [this](std::size_t passed) { bytes_.releaseBefore(passed); });
 }
 
 } // namespace quorvel

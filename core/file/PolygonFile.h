@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/file/WholeFile.h"
+
 #include <string>
 
 namespace quorvel {
@@ -22,5 +24,17 @@ void SavePolygonFile(const std::string& path, const PolygonTree& tree);
 // with "Cannot open file <path>" when the file cannot be opened or is no
 // regular file (a folder, a pipe, a device); the tree is then left as it was.
 void LoadPolygonFile(const std::string& path, PolygonTree& tree);
+
+// LoadPolygonFile in its two parts, for a caller that sets the old tree aside
+// only once the file is read: reading fails as LoadPolygonFile does, and
+// replaceTree then replaces a tree as it does. Once only.
+class PolygonFileReading {
+public:
+    explicit PolygonFileReading(const std::string& path);
+    void replaceTree(PolygonTree& tree);
+
+private:
+    OnePassBytes bytes_;
+};
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "TreeOutline.h"
+#include "TreeRecorder.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -150,20 +151,6 @@ TEST(DeleteRuleTest, NoSelectionAndTheRootDoNothing)
     EXPECT_FALSE(applyDeleteRule(tree, tree.rootNode()));
     EXPECT_EQ(tree.nodeCount(), 1u);
 }
-
-// Records notifications as text.
-class Recorder : public TreeObserver {
-public:
-    std::vector<std::string> events;
-    static std::string name(const TreeNode* node) { return node ? std::string(node->label()) : "-"; }
-    void aboutToInsert(const TreeNode* p, int row) override { events.push_back("+?" + name(p) + ":" + std::to_string(row)); }
-    void inserted(const TreeNode* p, int row) override { events.push_back("+" + name(p) + ":" + std::to_string(row)); }
-    void aboutToRemove(const TreeNode* p, int row) override { events.push_back("-?" + name(p) + ":" + std::to_string(row)); }
-    void removed(const TreeNode* p, int row) override { events.push_back("-" + name(p) + ":" + std::to_string(row)); }
-    void labelChanged(const TreeNode* node) override { events.push_back("=" + name(node)); }
-    void aboutToReset() override { events.push_back("reset?"); }
-    void reset() override { events.push_back("reset"); }
-};
 
 TEST(PolygonTreeTest, ObserversHearEveryChange)
 {

@@ -993,6 +993,99 @@ private slots:
         QCOMPARE(files.picture, picture);
         QCOMPARE(files.polygons, polygons);
     }
+
+    // Ctrl+Z takes back a stored polygon and Ctrl+Y or Ctrl+Shift+Z stores it
+    // again; after the undo, a save writes the file saved before the store.
+    void undoAndRedoKeys()
+    {
+        Program program;
+        TfrmPrincipal& w = program.window;
+        program.loadPicture(picturePath_);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const std::string before = outline(program.tree);
+        const QByteArray savedBefore = saveNow(program.tree);
+        QTest::mouseClick(w.btnNewPol, Qt::LeftButton);
+        QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        program.doubleClick(Qt::LeftButton, QPoint(60, 50));
+        QTest::mouseClick(w.btnToTree, Qt::LeftButton);
+        const std::string stored = outline(program.tree);
+        const QByteArray savedStored = save(w, QStringLiteral("stored.plg"));
+        QCOMPARE(savedStored, saveNow(program.tree));
+        QVERIFY(w.editor().state().DataSaved);
+
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(outline(program.tree), before);
+        QVERIFY(!w.editor().state().DataSaved);
+        QCOMPARE(saveNow(program.tree), savedBefore);
+        QTest::keyClick(&w, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(outline(program.tree), stored);
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(saveNow(program.tree), savedStored);
+        QCOMPARE(program.panel(0), QStringLiteral("Esperando"));
+    }
+
+    // Backspace takes back the last corner: the picture shown is again as it
+    // was before it, and the pending count goes back up.
+    void backspaceTakesBackTheLastCorner()
+    {
+        Program program;
+        TfrmPrincipal& w = program.window;
+        program.loadPicture(picturePath_);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.btnNewPol, Qt::LeftButton);
+        QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(60, 10));
+        const QImage before = w.Image1->shownImage().copy();
+        QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(20, 12)); // back across the last marker
+        QCOMPARE(program.panel(2), QStringLiteral("Puntos pendientes : 97"));
+        QVERIFY(w.Image1->shownImage() != before);
+
+        QTest::keyClick(&w, Qt::Key_Backspace);
+        QCOMPARE(w.Image1->shownImage(), before);
+        QCOMPARE(w.Image1->grab().toImage().pixel(19, 11), kPictureColor);
+        QCOMPARE(program.panel(2), QStringLiteral("Puntos pendientes : 98"));
+        QCOMPARE(w.editor().state().PointCount, 2);
+        // The capture goes on from the corner before.
+        program.doubleClick(Qt::LeftButton, QPoint(10, 50));
+        QCOMPARE(program.rasterPixel(35, 30), kInvertedColor);
+        QTest::mouseClick(w.btnToTree, Qt::LeftButton);
+        QCOMPARE(outline(program.tree),
+                 std::string("Polygons\n"
+                             "\tPolygon 0\n"
+                             "\t\tPoint 0\n\t\t\tX=10\n\t\t\tY=10\n"
+                             "\t\tPoint 1\n\t\t\tX=60\n\t\t\tY=10\n"
+                             "\t\tPoint 2\n\t\t\tX=10\n\t\t\tY=50\n"));
+    }
+
+private:
+    // The bytes a save of the tree writes now, as btnGuardar writes them.
+    QByteArray saveNow(const PolygonTree& tree)
+    {
+        const QString path = folder_.filePath(QStringLiteral("now.plg"));
+        SavePolygonFile(path.toStdString(), tree);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("not saved");
+    }
+
+    // Saves through btnGuardar and the SD dialog; the bytes written.
+    QByteArray save(TfrmPrincipal& w, const QString& name)
+    {
+        const QString path = folder_.filePath(name);
+        ModalScript script;
+        script.then([path](QWidget* modal) { chooseFile(modal, path); });
+        QTest::mouseClick(w.btnGuardar, Qt::LeftButton);
+        // The keys go to the active window once the dialog is gone.
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return "not active";
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "not saved";
+        return file.readAll();
+    }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -1,5 +1,6 @@
 // The item model over the polygon tree: its indexes, its text, and its signals
 // while the tree changes under it.
+#include "store/DetachedSubtree.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "ui/PolygonTreeModel.h"
@@ -32,6 +33,7 @@ class TreeModelTest : public QObject {
     Q_OBJECT
 private slots:
     void followsEveryChangeOfTheTree();
+    void followsUndoAndRedo();
     void indexesAreTheTreeNodes();
     void persistentIndexesFollowRemovalsAndResets();
     void labelsAreWindows1252Text_data();
@@ -98,6 +100,47 @@ void TreeModelTest::followsEveryChangeOfTheTree()
     createRoot(tree);
     appendPolygon(tree, tree.rootNode(), 9, 1);
     QCOMPARE(model.rowCount(model.index(0, 0)), 1);
+}
+
+// Undo and redo detach subtrees, put them back and trade the tree's
+// contents: the model hears removals, insertions and a reset, and its indexes
+// are the same nodes again.
+void TreeModelTest::followsUndoAndRedo()
+{
+    PolygonTree tree;
+    createRoot(tree);
+    TreeNode* root = tree.rootNode();
+    TreeNode* first = appendPolygon(tree, root, 0, 2);
+    appendPolygon(tree, root, 1, 1);
+    PolygonTreeModel model(tree);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    DetachedSubtree point;
+    DetachedSubtree polygon;
+    tree.detach(first->child(1), point);
+    tree.detach(first, polygon);
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(removed.at(1).at(0).value<QModelIndex>(), model.indexOf(root));
+    QCOMPARE(model.rowCount(model.indexOf(root)), 1);
+    tree.reattach(polygon);
+    tree.reattach(point);
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(model.index(0, 0, model.indexOf(root)).internalPointer(), first);
+    QCOMPARE(model.rowCount(model.indexOf(first)), 2);
+
+    PolygonTree aside;
+    aside.appendTopLevel("Loaded");
+    tree.swapContents(aside);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Loaded"));
+    tree.swapContents(aside);
+    QCOMPARE(reset.count(), 2);
+    QCOMPARE(model.index(0, 0).internalPointer(), root);
+    QCOMPARE(model.rowCount(model.indexOf(root)), 2);
 }
 
 void TreeModelTest::indexesAreTheTreeNodes()

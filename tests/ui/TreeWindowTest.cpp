@@ -1,9 +1,13 @@
 // The polygon tree window driven through its widgets on the offscreen platform:
-// the context menu and its delete rule, in-place edits, closing and reopening.
+// the context menu and its delete rule, in-place edits, closing and reopening,
+// undo and redo.
+#include "core/editor/Editor.h"
 #include "store/Failure.h"
 #include "store/PointReading.h"
+#include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
+#include "tests/core/editor/FakeView.h"
 #include "tests/store/TreeOutline.h"
 #include "tests/ui/ModalScript.h"
 #include "ui/PolygonTreeModel.h"
@@ -19,16 +23,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -180,6 +187,60 @@ void editLabel(Tfrmpolygons& w, const QString& text)
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
+// The editor of the main window, its history keeping the window's edits.
+struct WithEditor {
+    Tfrmpolygons& window;
+    FakeView view;
+    Editor editor;
+
+    explicit WithEditor(Fixture& f) : window(f.window), editor(view, f.tree) { window.setEditor(&editor); }
+    ~WithEditor() { window.setEditor(nullptr); }
+};
+
+// What the window shows of the tree, and the file a save would write.
+struct WindowLook {
+    std::string outline;
+    std::string file;
+    std::vector<const TreeNode*> expanded;
+    const TreeNode* selected = nullptr;
+    const TreeNode* current = nullptr;
+
+    bool operator==(const WindowLook&) const = default;
+
+    QByteArray describe() const
+    {
+        QByteArray text = QByteArray::fromStdString(outline) + "expanded:";
+        for (const TreeNode* node : expanded)
+            text += ' ' + QByteArray::fromStdString(std::string(node->label()));
+        const auto name = [](const TreeNode* node) {
+            return node != nullptr ? QByteArray::fromStdString(std::string(node->label())) : QByteArray("none");
+        };
+        return text + "\nselected: " + name(selected) + ", current: " + name(current);
+    }
+};
+
+WindowLook lookOf(Tfrmpolygons& w)
+{
+    WindowLook look{outline(w.tree()),
+                    formatPolygonText(w.tree()),
+                    {},
+                    w.selectedNode(),
+                    w.model().node(w.polygons->currentIndex())};
+    w.tree().visitInPreorder([&](const TreeNode& node, std::size_t) {
+        if (node.childCount() > 0 && w.polygons->isExpanded(w.model().indexOf(&node)))
+            look.expanded.push_back(&node);
+    });
+    return look;
+}
+
+#define COMPARE_LOOK(actual, expected)                                                                                 \
+    QVERIFY2((actual) == (expected), ((actual).describe() + "\n--- expected:\n" + (expected).describe()).constData())
+
+void pressKeys(Tfrmpolygons& w, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : w.polygons, key, modifiers);
+}
+
 } // namespace
 
 class TreeWindowTest : public QObject {
@@ -209,6 +270,10 @@ private slots:
     void editsThatChangeTheTreeAreSignalled();
     void failuresAreReportedAndTheWindowGoesOn_data();
     void failuresAreReportedAndTheWindowGoesOn();
+    void undoAndRedoBringBackTheTreeAndItsLook_data();
+    void undoAndRedoBringBackTheTreeAndItsLook();
+    void undoOfALoadBringsBackTheWholeLook();
+    void openLabelEditorKeepsItsOwnUndo();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -715,6 +780,117 @@ void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
     QCOMPARE(outline(f->tree), withoutFirst);
     QCOMPARE(edited.count(), 3);
     QCOMPARE(script.captions.size(), 1);
+}
+
+void TreeWindowTest::undoAndRedoBringBackTheTreeAndItsLook_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<std::function<void(Tfrmpolygons&, Editor&)>>("change");
+    const std::function<void(Tfrmpolygons&, Editor&)> borrar = [](Tfrmpolygons& w, Editor&) { w.Borrar1Click(); };
+    QTest::newRow("an expanded polygon deleted") << "0/1" << borrar;
+    QTest::newRow("an expanded point deleted") << "0/1/0" << borrar;
+    QTest::newRow("the last polygon deleted") << "0/2" << borrar;
+    QTest::newRow("the only point deleted") << "0/3/0" << borrar;
+    QTest::newRow("a label edited") << "0/1/0/1" << std::function([](Tfrmpolygons& w, Editor&) {
+        editLabel(w, QStringLiteral("Y=9"));
+    });
+    QTest::newRow("a polygon stored") << "0/2/1" << std::function([](Tfrmpolygons&, Editor& e) { e.btnToTreeClick(); });
+}
+
+// Ctrl+Z gives back the tree as it was, and the view as it showed it: every
+// node's expansion, the selection and the current node; Ctrl+Y and
+// Ctrl+Shift+Z give back the change and its look.
+void TreeWindowTest::undoAndRedoBringBackTheTreeAndItsLook()
+{
+    QFETCH(QString, selected);
+    QFETCH(std::function<void(Tfrmpolygons&, Editor&)>, change);
+    Tfrmpolygons& w = f->window;
+    WithEditor e(*f);
+    f->tree.appendChild(f->tree.appendChild(f->tree.rootNode(), polygonLabel(3)), pointLabel(0));
+    for (const char* path : {"0", "0/1", "0/1/0", "0/2", "0/2/1", "0/3", "0/3/0"})
+        w.polygons->expand(f->index(path));
+    f->select(selected);
+    f->showActive();
+    const WindowLook before = lookOf(w);
+    change(w, e.editor);
+    QTRY_COMPARE(QApplication::focusWidget(), w.polygons);
+    const WindowLook after = lookOf(w);
+    QVERIFY(after.outline != before.outline);
+
+    pressKeys(w, Qt::Key_Z, Qt::ControlModifier);
+    COMPARE_LOOK(lookOf(w), before);
+    QVERIFY(!e.editor.state().DataSaved);
+    pressKeys(w, Qt::Key_Y, Qt::ControlModifier);
+    COMPARE_LOOK(lookOf(w), after);
+    pressKeys(w, Qt::Key_Z, Qt::ControlModifier);
+    COMPARE_LOOK(lookOf(w), before);
+    pressKeys(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    COMPARE_LOOK(lookOf(w), after);
+}
+
+// A load resets the view; its undo gives back the old tree with its look, and
+// the redo the loaded one with the look it had when it was undone.
+void TreeWindowTest::undoOfALoadBringsBackTheWholeLook()
+{
+    Tfrmpolygons& w = f->window;
+    WithEditor e(*f);
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("loaded.plg")).toStdString();
+    std::ofstream(path, std::ios::binary) << "Loaded\r\n\tPolygon 5\r\n\t\tPoint 0\r\n\t\t\tX=1\r\n\t\t\tY=2\r\n";
+    for (const char* path : {"0", "0/0", "0/0/1", "0/2"})
+        w.polygons->expand(f->index(path));
+    f->select("0/0/1/0");
+    f->showActive();
+    const WindowLook before = lookOf(w);
+
+    e.view.fileAnswers = {path};
+    e.editor.SpeedButton1Click();
+    QCOMPARE(outline(f->tree), "Loaded\n\tPolygon 5\n\t\tPoint 0\n\t\t\tX=1\n\t\t\tY=2\n");
+    QVERIFY(w.selectedNode() == nullptr);
+    w.polygons->expand(f->index("0"));
+    w.polygons->expand(f->index("0/0/0"));
+    f->select("0/0");
+    const WindowLook loaded = lookOf(w);
+
+    pressKeys(w, Qt::Key_Z, Qt::ControlModifier);
+    COMPARE_LOOK(lookOf(w), before);
+    pressKeys(w, Qt::Key_Y, Qt::ControlModifier);
+    COMPARE_LOOK(lookOf(w), loaded);
+}
+
+// While a label is edited in place, Ctrl+Z and Ctrl+Y work on its text, not
+// on the tree.
+void TreeWindowTest::openLabelEditorKeepsItsOwnUndo()
+{
+    Tfrmpolygons& w = f->window;
+    WithEditor e(*f);
+    w.polygons->expandAll();
+    f->select("0/2");
+    f->showActive();
+    w.Borrar1Click();
+    const std::string afterDeletion = outline(f->tree);
+    f->select("0/1");
+    QTest::keyClick(w.polygons, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line != nullptr);
+    QTest::keyClicks(line, QStringLiteral("Zone"));
+    QCOMPARE(line->text(), QStringLiteral("Zone"));
+
+    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(line->text(), QStringLiteral("Polygon 1"));
+    QTest::keyClick(line, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(line->text(), QStringLiteral("Zone"));
+    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(line->text(), QStringLiteral("Zone"));
+    QCOMPARE(outline(f->tree), afterDeletion);
+    QCOMPARE(e.editor.history().stepsDone(), 1);
+
+    QTest::keyClick(line, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), w.polygons);
+    pressKeys(w, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.editor.history().stepsDone(), 0);
+    QCOMPARE(f->node("0/2")->label(), "Polygon 2");
 }
 
 } // namespace quorvel

@@ -186,10 +186,7 @@ std::vector<std::uint8_t> stretchDiBitsRecord(std::int32_t x, std::int32_t y, st
 
 std::vector<std::uint8_t> xformBytes(const std::array<float, 6>& xform)
 {
-    Bytes b;
-    for (float v : xform)
-        b.f32(v);
-    return b.data;
+    return test::floats({xform[0], xform[1], xform[2], xform[3], xform[4], xform[5]});
 }
 
 struct PictureRow {

@@ -37,6 +37,15 @@ public:
     }
 };
 
+// 32-bit floats in the file's byte order, as XFORM records hold them.
+inline std::vector<std::uint8_t> floats(std::initializer_list<float> values)
+{
+    Bytes b;
+    for (float v : values)
+        b.f32(v);
+    return b.data;
+}
+
 // An enhanced metafile on a reference device of 100 pixels per 100 mm, so
 // that a frame of (0, 0, 100 * n, 100 * n) is n pixels: played into an
 // (n + 1)-pixel raster, one logical unit of MM_TEXT is one pixel.

@@ -1,5 +1,6 @@
 #include "../RasterText.h"
 #include "MetafileBuilder.h"
+#include "PlayedRows.h"
 #include "core/ByteView.h"
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
@@ -33,26 +34,11 @@ enum : std::uint32_t {
 constexpr std::int32_t kNullPen = std::int32_t(0x80000008u);
 constexpr std::int32_t kRed = 0x0000FF;
 
-// Plays bytes into a width x height raster and gives it as letters.
 std::string play(const std::vector<std::uint8_t>& bytes, std::int32_t width = 10, std::int32_t height = 10)
 {
-    const MetafileHeader header = readMetafileHeader(ByteView(bytes));
-    Raster raster(width, height);
-    playMetafile(ByteView(bytes), header, raster);
-    return rasterText(raster);
+    return test::played(bytes, width, height);
 }
-
-// The rows of a 10 x 10 picture, the unnamed rows white.
-std::string rows(std::initializer_list<std::pair<int, const char*>> named)
-{
-    std::vector<std::string> lines(10, "..........");
-    for (const auto& [row, text] : named)
-        lines[std::size_t(row)] = text;
-    std::string result;
-    for (const auto& line : lines)
-        result += line + "\n";
-    return result;
-}
+using test::rows;
 
 EmfBuilder& line(EmfBuilder& b, int x0, int y0, int x1, int y1)
 {
@@ -61,13 +47,7 @@ EmfBuilder& line(EmfBuilder& b, int x0, int y0, int x1, int y1)
 
 EmfBuilder& redBrush(EmfBuilder& b) { return b.record(EmrCreateBrushIndirect, {1, 0, kRed, 0}).record(EmrSelectObject, {1}); }
 
-std::vector<std::uint8_t> floats(std::initializer_list<float> values)
-{
-    Bytes b;
-    for (float v : values)
-        b.f32(v);
-    return b.data;
-}
+using test::floats;
 
 struct PictureRow {
     const char* name;

@@ -3,6 +3,7 @@
 // background colour current when the brush paints.
 #include "../RasterText.h"
 #include "MetafileBuilder.h"
+#include "PlayedRows.h"
 #include "core/ByteView.h"
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
@@ -49,25 +50,8 @@ constexpr std::int32_t kRed = 0x0000FF;
 constexpr std::int32_t kCyan = 0xFFFF00;
 constexpr std::int32_t kHatched = 2; // BS_HATCHED
 
-std::string play(const std::vector<std::uint8_t>& bytes)
-{
-    const MetafileHeader header = readMetafileHeader(ByteView(bytes));
-    Raster raster(10, 10);
-    playMetafile(ByteView(bytes), header, raster);
-    return rasterText(raster);
-}
-
-// The rows of a 10 x 10 picture, the unnamed rows white.
-std::string rows(std::initializer_list<std::pair<int, std::string>> named)
-{
-    std::vector<std::string> lines(10, "..........");
-    for (const auto& [row, text] : named)
-        lines[std::size_t(row)] = text;
-    std::string result;
-    for (const auto& line : lines)
-        result += line + "\n";
-    return result;
-}
+std::string play(const std::vector<std::uint8_t>& bytes) { return test::played(bytes); }
+using test::rows;
 
 // Row text of a rectangle from x = 1 to 3 in one colour.
 std::string rectangleRow(char colour) { return "." + std::string(3, colour) + "......"; }

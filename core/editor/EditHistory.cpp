@@ -1,0 +1,230 @@
+#include "core/editor/EditHistory.h"
+
+#include "core/editor/TreeCommands.h"
+
+#include <QUndoStack>
+
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace quorvel {
+
+// While one lives, the tree's notices come from a change the history makes.
+struct EditHistory::Making {
+    explicit Making(EditHistory& history) noexcept : history_(history) { ++history_.making_; }
+    ~Making() { --history_.making_; }
+    Making(const Making&) = delete;
+    Making& operator=(const Making&) = delete;
+
+    EditHistory& history_;
+};
+
+EditHistory::EditHistory(PolygonTree& tree) : tree_(tree), stack_(std::make_unique<QUndoStack>())
+{
+    tree_.addObserver(this);
+}
+
+EditHistory::~EditHistory()
+{
+    tree_.removeObserver(this);
+    clear();
+}
+
+bool EditHistory::canUndo() const noexcept { return stack_->canUndo(); }
+
+bool EditHistory::canRedo() const noexcept { return stack_->canRedo(); }
+
+int EditHistory::stepsDone() const noexcept { return stack_->index(); }
+
+void EditHistory::clear() noexcept { stack_->clear(); }
+
+void EditHistory::setViewKeeper(TreeViewKeeper* keeper) noexcept
+{
+    if (keeper == keeper_)
+        return;
+    keeper_ = keeper;
+    for (int i = 0; i < stack_->count(); ++i) {
+        commandAt(i).viewBefore.reset();
+        commandAt(i).viewAfter.reset();
+    }
+}
+
+void EditHistory::changedElsewhere() noexcept
+{
+    if (making_ == 0)
+        clear();
+}
+
+// Every command on the stack is one of ours.
+TreeCommand& EditHistory::commandAt(int index) const noexcept
+{
+    return *static_cast<TreeCommand*>(const_cast<QUndoCommand*>(stack_->command(index)));
+}
+
+std::unique_ptr<TreeViewMemo> EditHistory::remember(const TreeViewKeeper::Leaving& leaving) noexcept
+{
+    if (keeper_ == nullptr)
+        return nullptr;
+    // Without the memory to keep the look, the step goes on without it.
+    try {
+        return keeper_->remember(leaving);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void EditHistory::restore(const std::unique_ptr<TreeViewMemo>& memo) noexcept
+{
+    if (keeper_ == nullptr || memo == nullptr)
+        return;
+    try {
+        keeper_->restore(*memo);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void EditHistory::push(std::unique_ptr<TreeCommand> command) noexcept
+{
+    try {
+        const Making making(*this); // push calls redo(), which finds the change made
+        stack_->push(command.get());
+        static_cast<void>(command.release()); // the stack owns it now
+    } catch (...) {
+        if (stack_->count() > 0 && stack_->command(stack_->count() - 1) == command.get())
+            static_cast<void>(command.release()); // pushed before the failure: the stack owns it
+        clear();
+    }
+}
+
+EditHistory::Addition::Addition(EditHistory& history)
+    : history_(history), viewBefore_(history.remember({})), nodesBefore_(history.tree_.nodeCount())
+{
+    ++history_.making_;
+}
+
+EditHistory::Addition::~Addition()
+{
+    --history_.making_;
+    const std::size_t added = top_ != nullptr ? PolygonTree::subtreeSize(top_) : 0;
+    // Nodes appended that top_ does not account for (a notice failed before
+    // appended() heard of them) cannot be taken back as one step.
+    if (history_.tree_.nodeCount() != nodesBefore_ + added) {
+        history_.clear();
+        return;
+    }
+    if (top_ == nullptr)
+        return;
+    try {
+        auto command = std::make_unique<SubtreeCommand>(history_.tree_, SubtreeCommand::Change::Addition, top_);
+        command->viewBefore = std::move(viewBefore_);
+        history_.push(std::move(command));
+    } catch (...) {
+        history_.clear();
+    }
+}
+
+void EditHistory::deleteSubtree(TreeNode* node)
+{
+    auto command = std::make_unique<SubtreeCommand>(tree_, SubtreeCommand::Change::Deletion, node);
+    command->viewBefore = remember({node, false});
+    std::exception_ptr failure;
+    {
+        const Making making(*this);
+        try {
+            command->deleteNow();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (command->applied())
+        push(std::move(command));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void EditHistory::setLabel(TreeNode* node, std::string_view label)
+{
+    auto command = std::make_unique<LabelCommand>(tree_, node, label);
+    if (!command->changesAnything()) {
+        // Set all the same, as an edit to the same bytes always was: the
+        // tree tells its observers, but nothing changes that undo could undo.
+        const Making making(*this);
+        tree_.setLabel(node, label);
+        return;
+    }
+    command->viewBefore = remember({});
+    std::exception_ptr failure;
+    {
+        const Making making(*this);
+        try {
+            command->setNow();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (command->applied())
+        push(std::move(command));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void EditHistory::replaceTree(const std::function<void(PolygonTree&)>& fill)
+{
+    auto command = std::make_unique<ReplacementCommand>(tree_);
+    command->viewBefore = remember({nullptr, true});
+    std::exception_ptr failure;
+    {
+        const Making making(*this);
+        const PolygonTree::BulkUpdate bulk(tree_);
+        command->setAside();
+        try {
+            fill(tree_);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    push(std::move(command));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void EditHistory::undo()
+{
+    if (stack_->canUndo())
+        step(true);
+}
+
+void EditHistory::redo()
+{
+    if (stack_->canRedo())
+        step(false);
+}
+
+// The stack calls the command, which makes the step; if it failed before
+// changing the tree, the stack's index goes back to where the tree is (the
+// command then finds nothing to do).
+void EditHistory::step(bool back)
+{
+    TreeCommand& command = commandAt(back ? stack_->index() - 1 : stack_->index());
+    std::unique_ptr<TreeViewMemo> view = remember(command.leavingOnNextStep());
+    const bool wasApplied = command.applied();
+    {
+        const Making making(*this);
+        back ? stack_->undo() : stack_->redo();
+    }
+    const std::exception_ptr failure = command.takeFailure();
+    if (command.applied() == wasApplied) {
+        back ? stack_->redo() : stack_->undo();
+    } else if (back) {
+        command.viewAfter = std::move(view);
+        restore(command.viewBefore);
+    } else {
+        command.viewBefore = std::move(view);
+        restore(command.viewAfter);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace quorvel
