@@ -156,6 +156,12 @@ public:
     // (on the heap, so any depth is fine). visit must not change the tree.
     template <typename Visit>
     void visitInPreorder(Visit&& visit) const;
+    // Calls visit(node) for top and every node below it, in pre-order,
+    // without recursion or a stack: from a leaf the walk goes to the next
+    // sibling of the nearest ancestor below top that has one. visit must not
+    // change the tree.
+    template <typename Visit>
+    static void visitSubtree(const TreeNode* top, Visit&& visit);
 
     void setLabel(TreeNode* node, std::string_view label);
     // Deletes node together with all its descendants.
@@ -272,6 +278,30 @@ void PolygonTree::visitInPreorder(Visit&& visit) const
         visit(current, path.size() - 1);
         if (current.children_ != WordSpace::kNone)
             path.push_back({list(current.children_), 0});
+    }
+}
+
+template <typename Visit>
+void PolygonTree::visitSubtree(const TreeNode* top, Visit&& visit)
+{
+    const TreeNode* node = top;
+    for (;;) {
+        visit(*node);
+        if (node->childCount() > 0) {
+            node = node->child(0);
+            continue;
+        }
+        while (node != top) {
+            const TreeNode* parent = node->parent();
+            const int next = node->row() + 1;
+            if (next < parent->childCount()) {
+                node = parent->child(next);
+                break;
+            }
+            node = parent;
+        }
+        if (node == top)
+            return;
     }
 }
 

@@ -12,30 +12,11 @@
 
 namespace quorvel {
 
-// Pre-order without recursion or a stack: next is the first child, else the
-// next sibling of the nearest ancestor below top that has one.
 std::size_t PolygonTree::subtreeSize(const TreeNode* top) noexcept
 {
     std::size_t count = 0;
-    const TreeNode* node = top;
-    for (;;) {
-        ++count;
-        if (node->childCount() > 0) {
-            node = node->child(0);
-            continue;
-        }
-        while (node != top) {
-            const TreeNode* parent = node->parent();
-            const int next = node->row() + 1;
-            if (next < parent->childCount()) {
-                node = parent->child(next);
-                break;
-            }
-            node = parent;
-        }
-        if (node == top)
-            return count;
-    }
+    visitSubtree(top, [&count](const TreeNode&) { ++count; });
+    return count;
 }
 
 void PolygonTree::detach(TreeNode* node, DetachedSubtree& into)

@@ -18,31 +18,15 @@ struct LookMemo final : TreeViewMemo {
     const TreeNode* current = nullptr;
 };
 
-// Adds the nodes of top's subtree that view shows expanded to expanded. In
-// pre-order without recursion or a stack; leaves have no expansion.
+// Adds the nodes of top's subtree that view shows expanded to expanded; leaves
+// have no expansion.
 void collectExpanded(const QTreeView& view, const PolygonTreeModel& model, const TreeNode* top,
                      std::vector<const TreeNode*>& expanded)
 {
-    const TreeNode* node = top;
-    for (;;) {
-        if (node->childCount() > 0) {
-            if (view.isExpanded(model.indexOf(node)))
-                expanded.push_back(node);
-            node = node->child(0);
-            continue;
-        }
-        while (node != top) {
-            const TreeNode* parent = node->parent();
-            const int next = node->row() + 1;
-            if (next < parent->childCount()) {
-                node = parent->child(next);
-                break;
-            }
-            node = parent;
-        }
-        if (node == top)
-            return;
-    }
+    PolygonTree::visitSubtree(top, [&](const TreeNode& node) {
+        if (node.childCount() > 0 && view.isExpanded(model.indexOf(&node)))
+            expanded.push_back(&node);
+    });
 }
 
 } // namespace

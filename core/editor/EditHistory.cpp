@@ -128,19 +128,8 @@ void EditHistory::deleteSubtree(TreeNode* node)
 {
     auto command = std::make_unique<SubtreeCommand>(tree_, SubtreeCommand::Change::Deletion, node);
     command->viewBefore = remember({node, false});
-    std::exception_ptr failure;
-    {
-        const Making making(*this);
-        try {
-            command->deleteNow();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (command->applied())
-        push(std::move(command));
-    if (failure)
-        std::rethrow_exception(failure);
+    SubtreeCommand& deletion = *command;
+    makeAndRecord(std::move(command), [&deletion] { deletion.deleteNow(); });
 }
 
 void EditHistory::setLabel(TreeNode* node, std::string_view label)
@@ -154,11 +143,17 @@ void EditHistory::setLabel(TreeNode* node, std::string_view label)
         return;
     }
     command->viewBefore = remember({});
+    LabelCommand& edit = *command;
+    makeAndRecord(std::move(command), [&edit] { edit.setNow(); });
+}
+
+void EditHistory::makeAndRecord(std::unique_ptr<TreeCommand> command, const std::function<void()>& change)
+{
     std::exception_ptr failure;
     {
         const Making making(*this);
         try {
-            command->setNow();
+            change();
         } catch (...) {
             failure = std::current_exception();
         }

@@ -92,6 +92,10 @@ private:
     void step(bool back);
     // Pushes a command whose change is made; when that fails, empties the history.
     void push(std::unique_ptr<TreeCommand> command) noexcept;
+    // Makes command's change as the history's own and records the command
+    // when the change took effect (also when it failed after that), then
+    // passes the failure on.
+    void makeAndRecord(std::unique_ptr<TreeCommand> command, const std::function<void()>& change);
     std::unique_ptr<TreeViewMemo> remember(const TreeViewKeeper::Leaving& leaving) noexcept;
     void restore(const std::unique_ptr<TreeViewMemo>& memo) noexcept;
     // A change the history did not make.

@@ -2,6 +2,7 @@
 // under a world transform that turns or shears, pattern brushes of Windows
 // metafiles, and colour indices past a bitmap's colour table.
 #include "MetafileBuilder.h"
+#include "PlayedRows.h"
 #include "core/ByteView.h"
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
@@ -189,13 +190,7 @@ std::vector<std::uint8_t> xformBytes(const std::array<float, 6>& xform)
     return test::floats({xform[0], xform[1], xform[2], xform[3], xform[4], xform[5]});
 }
 
-struct PictureRow {
-    const char* name;
-    std::function<std::vector<std::uint8_t>()> file;
-    std::string expected;
-};
-
-void PrintTo(const PictureRow& row, std::ostream* os) { *os << row.name; }
+using test::PictureRow;
 
 class MetafileBitmapPictureTest : public testing::TestWithParam<PictureRow> {};
 

@@ -49,13 +49,7 @@ EmfBuilder& redBrush(EmfBuilder& b) { return b.record(EmrCreateBrushIndirect, {1
 
 using test::floats;
 
-struct PictureRow {
-    const char* name;
-    std::function<std::vector<std::uint8_t>()> file;
-    std::string expected;
-};
-
-void PrintTo(const PictureRow& row, std::ostream* os) { *os << row.name; }
+using test::PictureRow;
 
 class MetafilePictureTest : public testing::TestWithParam<PictureRow> {};
 

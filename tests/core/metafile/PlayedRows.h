@@ -9,7 +9,9 @@
 #include "core/metafile/Playback.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,5 +38,15 @@ inline std::string rows(std::initializer_list<std::pair<int, std::string>> named
         result += line + "\n";
     return result;
 }
+
+// A row of a table of pictures: a metafile made by file, and the rows of
+// letters it must play into.
+struct PictureRow {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> file;
+    std::string expected;
+};
+
+inline void PrintTo(const PictureRow& row, std::ostream* os) { *os << row.name; }
 
 } // namespace quorvel::test
