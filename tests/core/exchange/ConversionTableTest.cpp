@@ -35,7 +35,7 @@ TEST_P(ConversionTable, WritesTheExpectedFile)
     const ConversionRow& row = GetParam();
     std::optional<std::string> picture;
     if (row.withPicture) {
-        fs::copy_file(fs::path(QUORVEL_SOURCE_DIR) / "tests/data/bmp/g/pal1.bmp", dir_ / "picture.bmp");
+        fs::copy_file(fs::path(QUORVEL_SOURCE_DIR) / "tests/data/bmp/g/pal1.bmp", dir() / "picture.bmp");
         picture = path("picture.bmp");
     }
     const std::string output = path(std::string("out-") + row.expected);

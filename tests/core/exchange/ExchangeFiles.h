@@ -1,20 +1,20 @@
 #pragma once
 
 #include "store/Failure.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 
 namespace quorvel {
 
 namespace fs = std::filesystem;
+using testing_support::failureOf;
 
 inline std::string readFile(const fs::path& path)
 {
@@ -33,39 +33,10 @@ inline fs::path exchangeData(const std::string& name)
     return fs::path(QUORVEL_SOURCE_DIR) / "tests/data/exchange" / name;
 }
 
-// The message of the failure body raises, or "" when it raises none.
-template <typename Body>
-std::string failureOf(Body body)
-{
-    try {
-        body();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
-
 // A fresh folder for each test, removed afterwards.
-class ExchangeFolderTest : public testing::Test {
+class ExchangeFolderTest : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "exchangeXXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::set<std::string> entries() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path dir_;
+    ExchangeFolderTest() : TempFolderTest("exchange") {}
 };
 
 } // namespace quorvel
