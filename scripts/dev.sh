@@ -13,13 +13,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 command=${1:-start}
 
-# Debian packages the build, the tests and the editor need.
+# Debian packages the build, the tests and the editor need (dpkg-dev and file
+# make the Debian package, which a test builds).
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libjpeg62-turbo-dev libpng-dev
   fonts-dejavu-core fonts-liberation fonts-droid-fallback
   libjpeg-turbo-progs
+  rapidjson-dev
+  dpkg-dev file
 )
 
 install_missing() {

@@ -28,10 +28,12 @@ constexpr png_size_t kChunkBytes = 256 * 1024;
 [[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void pngWarning(png_structp, png_const_charp) {}
 
+using PieceWriter = std::function<bool(std::string_view)>;
+
 void writeBytes(png_structp png, png_bytep data, png_size_t size)
 {
-    const int fd = *static_cast<const int*>(png_get_io_ptr(png));
-    if (!writeAll(fd, std::string_view(reinterpret_cast<const char*>(data), size)))
+    const PieceWriter& write = *static_cast<const PieceWriter*>(png_get_io_ptr(png));
+    if (!write(std::string_view(reinterpret_cast<const char*>(data), size)))
         png_error(png, "write failed");
 }
 
@@ -40,7 +42,7 @@ void flushNothing(png_structp) {}
 struct PngWrite {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    int fd = -1;
+    const PieceWriter* write = nullptr;
     const Raster* raster = nullptr;
 };
 
@@ -49,7 +51,7 @@ bool writeGuarded(PngWrite& w)
 {
     if (setjmp(png_jmpbuf(w.png)) != 0)
         return false;
-    png_set_write_fn(w.png, &w.fd, writeBytes, flushNothing);
+    png_set_write_fn(w.png, const_cast<PieceWriter*>(w.write), writeBytes, flushNothing);
     png_set_IHDR(w.png, w.info, png_uint_32(w.raster->width()), png_uint_32(w.raster->height()), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, kFilter);
@@ -69,12 +71,17 @@ bool writeGuarded(PngWrite& w)
 
 bool writePng(const Raster& raster, int fd)
 {
+    return writePng(raster, [fd](std::string_view bytes) { return writeAll(fd, bytes); });
+}
+
+bool writePng(const Raster& raster, const std::function<bool(std::string_view)>& write)
+{
     PngWrite w;
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (w.png == nullptr)
         return false;
     w.info = png_create_info_struct(w.png);
-    w.fd = fd;
+    w.write = &write;
     w.raster = &raster;
     const bool written = w.info != nullptr && writeGuarded(w);
     png_destroy_write_struct(&w.png, &w.info);

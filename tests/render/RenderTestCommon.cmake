@@ -1,4 +1,5 @@
-# What the render-tool test scripts share: a scratch folder and two macros.
+# What the command-line tools' test scripts share: a scratch folder and two
+# macros.
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")

@@ -4,6 +4,7 @@
 #include "core/picture/PictureReaders.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
+#include "tests/support/FailureOf.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 
 namespace quorvel {
 namespace {
+
+using testing_support::failureOf;
 
 // A picture that fills itself with one colour, or fails when painted.
 class FakePicture final : public Graphic {
@@ -48,16 +51,6 @@ private:
 std::vector<Pixel> pixelsOf(const Raster& raster)
 {
     return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
-}
-
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
 }
 
 // An editor after start-up.

@@ -1,12 +1,14 @@
 // The polygon file commands: save, load and leave, through the view's dialogs.
-#include "core/editor/Editor.h"
-#include "FakeView.h"
+#include "../../store/TreeOutline.h"
 #include "../RasterText.h"
+#include "FakeView.h"
+#include "core/editor/Editor.h"
 #include "store/Failure.h"
 #include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
-#include "../../store/TreeOutline.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 
 namespace quorvel {
 namespace {
+
+using testing_support::failureOf;
 
 namespace fs = std::filesystem;
 
@@ -58,14 +62,11 @@ protected:
     FakeView view;
     PolygonTree tree;
     Editor editor{view, tree};
-    fs::path dir;
+    testing_support::TempFolder folder{"plgcmd"};
+    const fs::path& dir = folder.dir();
 
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "plgcmdXXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-
         editor.FormCreate();
         createRoot(tree);
         editor.SourcePicture.assign(std::make_unique<BlankPicture>());
@@ -78,21 +79,8 @@ protected:
         editor.btnNewPolClick();
         editor.Image1MouseDown(9, 6);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string path(const std::string& name) const { return folder.path(name); }
     std::string pixels() const { return rasterText(*editor.Image1.raster()); }
-
-    template <typename Command>
-    std::string failureOf(Command command)
-    {
-        try {
-            command();
-        } catch (const Failure& failure) {
-            return failure.what();
-        }
-        return "";
-    }
 };
 
 const char* const kFilter = "Polygons (*.plg)|*.plg|All (*.*)|*.*";
@@ -222,8 +210,14 @@ TEST_P(SavedAfterTest, TreeWindowEditsCountAsUnsavedWork)
     writeFile(path("in.plg"), kFile);
     for (const char* step = row.steps; *step != '\0'; ++step) {
         switch (*step) {
-        case 'S': view.fileAnswers = {path("out.plg")}; editor.btnGuardarClick(); break;
-        case 'L': view.fileAnswers = {path("in.plg")}; editor.SpeedButton1Click(); break;
+        case 'S':
+            view.fileAnswers = {path("out.plg")};
+            editor.btnGuardarClick();
+            break;
+        case 'L':
+            view.fileAnswers = {path("in.plg")};
+            editor.SpeedButton1Click();
+            break;
         case 'E': editor.treeEdited(); break;
         }
     }
@@ -249,9 +243,9 @@ enum class Leave { ExitButton, CloseBox };
 
 struct LeaveRow {
     const char* name;
-    bool saved;          // DataSaved before leaving
-    bool answer;         // the answer to the question
-    const char* file;    // the save dialog's answer: "" cancels
+    bool saved;       // DataSaved before leaving
+    bool answer;      // the answer to the question
+    const char* file; // the save dialog's answer: "" cancels
     bool asks;
     bool closes;
     bool savedAfter;     // DataSaved afterwards
@@ -316,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LeaveTest,
                                           testing::ValuesIn(kLeaveRows)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) == Leave::ExitButton ? "exit_button_"
-                                                                                               : "close_box_")
+                                                                                             : "close_box_")
                                  + std::get<1>(info.param).name;
                          });
 

@@ -9,6 +9,7 @@
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 #include <iterator>
 #include <new>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,14 +54,11 @@ public:
     FakeView view;
     PolygonTree tree;
     Editor editor{view, tree};
-    fs::path dir;
+    testing_support::TempFolder folder{"undo"};
+    const fs::path& dir = folder.dir();
 
     UndoFixture()
     {
-        std::string pattern = testing::TempDir() + "undoXXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no temporary folder");
-        dir = pattern;
         editor.FormCreate();
         createRoot(tree);
         editor.SourcePicture.assign(std::make_unique<BlankPicture>());
@@ -69,7 +66,6 @@ public:
         store({{5, 5}, {30, 6}, {20, 25}});
         store({{8, 20}});
     }
-    ~UndoFixture() { fs::remove_all(dir); }
 
     void store(const std::vector<TPoint>& corners)
     {

@@ -7,6 +7,8 @@
 #include "store/TreeShape.h"
 #include "tests/store/TreeOutline.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::failureOf;
 
 std::string readFile(const fs::path& path)
 {
@@ -41,37 +44,10 @@ std::string readFile(const fs::path& path)
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// The message of the failure body raises, or "" when it raises none.
-template <typename Body>
-std::string failureOf(Body body)
-{
-    try {
-        body();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
-
 // A fresh folder for each test, removed afterwards.
-class PolygonFileDiskTest : public testing::Test {
+class PolygonFileDiskTest : public testing_support::TempFolderTest {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "plgfileXXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::set<std::string> entries() const
-    {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
+    PolygonFileDiskTest() : TempFolderTest("plgfile") {}
 
     // A tree of a few polygons as the capture builds it.
     static void fill(PolygonTree& tree, int polygons = 3)
@@ -86,8 +62,6 @@ protected:
             }
         }
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PolygonFileDiskTest, SaveThenLoadGivesTheSameTree)
@@ -427,16 +401,16 @@ TEST_P(HostileSaveTest, SaysWhatHappenedAndLosesNothing)
     if (row.needsRoot && !testing_support::runningAsRoot())
         GTEST_SKIP() << "arranging this needs root";
     // The unprivileged user must reach the folder.
-    ::chmod(dir_.c_str(), 0755);
-    testing_support::giveToUnprivilegedUser(dir_.string());
+    ::chmod(dir().c_str(), 0755);
+    testing_support::giveToUnprivilegedUser(dir().string());
     PolygonTree tree;
     fill(tree, 2000);
     const std::string saved = formatPolygonText(tree);
 
     const std::string outcome = testing_support::runInChild([&] {
-        if (row.savesAs == SavesAs::OnFullDisk && !mountSmallFileSystem(dir_))
+        if (row.savesAs == SavesAs::OnFullDisk && !mountSmallFileSystem(dir()))
             return std::string("cannot mount");
-        const std::string file = path(row.arrange(dir_));
+        const std::string file = path(row.arrange(dir()));
         if (row.savesAs == SavesAs::UnprivilegedUser && !testing_support::dropPrivileges())
             return std::string("cannot drop privileges");
         if (row.savesAs == SavesAs::UnderSizeLimit) {
@@ -444,13 +418,13 @@ TEST_P(HostileSaveTest, SaysWhatHappenedAndLosesNothing)
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         const std::string message = failureOf([&] { SavePolygonFile(file, tree); });
-        return "said: " + (message.empty() ? "nothing" : message) + "\n" + describeFolder(dir_, saved);
+        return "said: " + (message.empty() ? "nothing" : message) + "\n" + describeFolder(dir(), saved);
     });
     if (outcome == "cannot mount")
         GTEST_SKIP() << "no small file system can be mounted here";
     std::string expected = row.outcome;
     for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;)
-        expected.replace(at, 5, dir_.string());
+        expected.replace(at, 5, dir().string());
     EXPECT_EQ(outcome, expected);
 }
 

@@ -3,6 +3,8 @@
 #include "store/Failure.h"
 #include "tests/core/picture/PictureTestFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +25,7 @@
 namespace quorvel {
 namespace {
 
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "no failure";
-}
+using testing_support::failureOf;
 
 TEST(PlainFileTest, ReadsTheWholeFile)
 {
@@ -98,15 +92,7 @@ const ReadRow kReadRows[] = {
 
 class ReadPlainFileTest : public testing::TestWithParam<ReadRow> {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "wholefileXXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string folder_;
+    testing_support::TempFolder folder_{"wholefile"};
 };
 
 // What read gives for path, run in a child under an address-space limit far
@@ -132,7 +118,7 @@ std::string expectedRead(const ReadRow& row, const std::string& path)
 
 TEST_P(ReadPlainFileTest, GivesTheBytesOrRefusesAtOnce)
 {
-    const std::string path = GetParam().make(folder_);
+    const std::string path = GetParam().make(folder_.dir().string());
     const std::string got = readInChild(path, [](const std::string& file) {
         const std::vector<std::uint8_t> bytes = readPlainFile(file);
         return std::string(bytes.begin(), bytes.end());
@@ -143,7 +129,7 @@ TEST_P(ReadPlainFileTest, GivesTheBytesOrRefusesAtOnce)
 // The reading for one pass gives the same bytes and refuses the same paths.
 TEST_P(ReadPlainFileTest, ReadForOnePassGivesTheSame)
 {
-    const std::string path = GetParam().make(folder_);
+    const std::string path = GetParam().make(folder_.dir().string());
     const std::string got
         = readInChild(path, [](const std::string& file) { return std::string(readPlainFileForOnePass(file).view()); });
     EXPECT_EQ(got, expectedRead(GetParam(), path));

@@ -1,7 +1,8 @@
 #include "core/picture/PictureFormats.h"
-#include "core/picture/PictureReaders.h"
 #include "PictureTestFiles.h"
+#include "core/picture/PictureReaders.h"
 #include "store/Failure.h"
+#include "tests/support/FailureOf.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace quorvel {
 namespace {
+
+using testing_support::failureOf;
 
 TEST(PictureFormatsTest, FilterListsAllThenEveryFormatFromTheLast)
 {
@@ -91,20 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KindRow{"non_ascii", "mapa.JPÉG", std::nullopt, "JPÉG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "no failure";
-}
-
 TEST(PictureFileTest, KindIsFoundBeforeTheFileIsOpened)
 {
-    EXPECT_EQ(failureOf([] { loadPictureFile("/no/such/folder/plan.png"); }),
-              "Unknown picture file extension (.png)");
+    EXPECT_EQ(failureOf([] { loadPictureFile("/no/such/folder/plan.png"); }), "Unknown picture file extension (.png)");
     EXPECT_EQ(failureOf([] { loadPictureFile("/no/such/folder/plan.jpg"); }),
               "Cannot open file /no/such/folder/plan.jpg");
 }
