@@ -39,6 +39,13 @@ public:
         ::operator delete(block, alignment_);
     }
 
+    void releaseAll() noexcept
+    {
+        const std::lock_guard lock(mutex_);
+        for (; count_ > 0; --count_)
+            ::operator delete(blocks_[count_ - 1], alignment_);
+    }
+
     // A table of blocks (WordSpace::Block[kMaxBlocks]), or null.
     void* takeTable() noexcept
     {
@@ -69,6 +76,8 @@ SpareBlocks& WordSpace::spareBlocks()
     static SpareBlocks* const spare = new SpareBlocks(std::align_val_t{kBlockBytes});
     return *spare;
 }
+
+void WordSpace::releaseSpareBlocks() noexcept { spareBlocks().releaseAll(); }
 
 WordSpace::~WordSpace()
 {

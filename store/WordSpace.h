@@ -119,6 +119,11 @@ public:
     }
     static Reader readerOf(const void* object) noexcept { return Reader(headerOf(object).blocks); }
 
+    // Gives the blocks kept for the next spaces back to the system, so that
+    // the next block any space takes is allocated anew (as a test of running
+    // out of memory needs).
+    static void releaseSpareBlocks() noexcept;
+
 private:
     static constexpr unsigned kBlockShift = 19;
     static constexpr std::size_t kBlockWords = std::size_t{1} << kBlockShift;

@@ -5,6 +5,7 @@
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
+#include "store/WordSpace.h"
 #include "../../store/TreeOutline.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,9 @@ TEST(CaptureTest, AStoreThatRunsOutOfMemoryKeepsWhatItAppended)
     std::string message;
     bool failed = false;
     {
+        // Blocks an earlier tree of this process let go of would serve the
+        // store without an allocation.
+        WordSpace::releaseSpareBlocks();
         NextAllocationFails outOfMemory;
         try {
             f.editor.btnToTreeClick();
