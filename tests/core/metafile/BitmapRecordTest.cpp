@@ -7,6 +7,7 @@
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
+#include "core/metafile/RecordTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,8 @@ namespace {
 using test::Bytes;
 using test::EmfBuilder;
 using test::WmfBuilder;
+using test::rows;
 
-enum : std::uint32_t {
-    EmrSetWorldTransform = 35,
-    EmrSelectObject = 37,
-    EmrCreateBrushIndirect = 39,
-    EmrBitBlt = 76,
-    EmrStretchBlt = 77,
-    EmrStretchDiBits = 81,
-    EmrAlphaBlend = 114,
-};
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
 constexpr std::uint32_t kPatCopy = 0x00F00021;
 constexpr std::uint32_t kSrcInvert = 0x00660046;
@@ -91,18 +84,6 @@ std::string play(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-// The rows of a 10 x 10 picture, the unnamed rows white.
-std::string rows(std::initializer_list<std::pair<int, const char*>> named)
-{
-    std::vector<std::string> lines(10, "..........");
-    for (const auto& [row, text] : named)
-        lines[std::size_t(row)] = text;
-    std::string result;
-    for (const auto& line : lines)
-        result += line + "\n";
-    return result;
-}
-
 // A DIB as records carry it: BITMAPINFOHEADER with its colour table, and the bits.
 struct Dib {
     std::vector<std::uint8_t> info;
@@ -145,7 +126,7 @@ void append(Bytes& to, const std::vector<std::uint8_t>& bytes)
 // EMR_BITBLT, EMR_STRETCHBLT or EMR_ALPHABLEND: a blit from a device context
 // whose bitmap the record carries (none when dib is empty).
 struct SourceBlit {
-    std::uint32_t type = EmrBitBlt;
+    std::uint32_t type = Emr::BitBlt;
     std::int32_t x = 0, y = 0, cx = 0, cy = 0;
     std::uint32_t rop = kSrcCopy; // BLENDFUNCTION for EMR_ALPHABLEND
     std::int32_t xSrc = 0, ySrc = 0;
@@ -155,7 +136,7 @@ struct SourceBlit {
 
 std::vector<std::uint8_t> sourceBlitRecord(const SourceBlit& s, const Dib& dib = {})
 {
-    const std::uint32_t fixed = s.type == EmrBitBlt ? 100 : 108;
+    const std::uint32_t fixed = s.type == Emr::BitBlt ? 100 : 108;
     const auto infoSize = std::uint32_t(dib.info.size());
     Bytes p;
     p.i32(0).i32(0).i32(0).i32(0); // bounds
@@ -164,7 +145,7 @@ std::vector<std::uint8_t> sourceBlitRecord(const SourceBlit& s, const Dib& dib =
         p.f32(f);
     p.u32(0).u32(0); // BkColorSrc, DIB_RGB_COLORS
     p.u32(fixed).u32(infoSize).u32(fixed + infoSize).u32(std::uint32_t(dib.bits.size()));
-    if (s.type != EmrBitBlt)
+    if (s.type != Emr::BitBlt)
         p.i32(s.cxSrc).i32(s.cySrc);
     append(p, dib.info);
     append(p, dib.bits);
@@ -216,47 +197,47 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PictureRow{"without a transform the source counts from the bitmap's top row",
                    [] {
-                       return blitFile({EmrBitBlt, 1, 1, 2, 1, kSrcCopy, 1, 1});
+                       return blitFile({Emr::BitBlt, 1, 1, 2, 1, kSrcCopy, 1, 1});
                    },
                    rows({{1, ".MK......."}})},
         PictureRow{"the transform's translation moves the source rectangle",
                    [] {
-                       return blitFile({EmrBitBlt, 1, 1, 2, 1, kSrcCopy, 0, 0, {1, 0, 0, 1, 2, 1}});
+                       return blitFile({Emr::BitBlt, 1, 1, 2, 1, kSrcCopy, 0, 0, {1, 0, 0, 1, 2, 1}});
                    },
                    rows({{1, ".KO......."}})},
         PictureRow{"the translation adds to the source position",
                    [] {
-                       return blitFile({EmrBitBlt, 1, 1, 2, 1, kSrcCopy, 1, 0, {1, 0, 0, 1, -1, 1}});
+                       return blitFile({Emr::BitBlt, 1, 1, 2, 1, kSrcCopy, 1, 0, {1, 0, 0, 1, -1, 1}});
                    },
                    rows({{1, ".CM......."}})},
         PictureRow{"the transform's scale widens the source rectangle",
                    [] {
-                       return blitFile({EmrStretchBlt, 1, 1, 4, 1, kSrcCopy, 0, 0, {2, 0, 0, 1, 0, 0}, 2, 1});
+                       return blitFile({Emr::StretchBlt, 1, 1, 4, 1, kSrcCopy, 0, 0, {2, 0, 0, 1, 0, 0}, 2, 1});
                    },
                    rows({{1, ".RGBY....."}})},
         PictureRow{"scale and translation together",
                    [] {
-                       return blitFile({EmrStretchBlt, 1, 1, 2, 2, kSrcCopy, 0, 0, {2, 0, 0, 2, 1, 0}, 1, 1});
+                       return blitFile({Emr::StretchBlt, 1, 1, 2, 2, kSrcCopy, 0, 0, {2, 0, 0, 2, 1, 0}, 1, 1});
                    },
                    rows({{1, ".GB......."}, {2, ".MK......."}})},
         PictureRow{"a negative scale mirrors the source",
                    [] {
-                       return blitFile({EmrStretchBlt, 1, 1, 4, 1, kSrcCopy, 0, 0, {-1, 0, 0, 1, 4, 0}, 4, 1});
+                       return blitFile({Emr::StretchBlt, 1, 1, 4, 1, kSrcCopy, 0, 0, {-1, 0, 0, 1, 4, 0}, 4, 1});
                    },
                    rows({{1, ".YBGR....."}})},
         PictureRow{"AlphaBlend takes its source transform the same way",
                    [] {
-                       return blitFile({EmrAlphaBlend, 1, 1, 2, 1, 0x00FF0000, 0, 0, {1, 0, 0, 1, 2, 1}, 2, 1});
+                       return blitFile({Emr::AlphaBlend, 1, 1, 2, 1, 0x00FF0000, 0, 0, {1, 0, 0, 1, 2, 1}, 2, 1});
                    },
                    rows({{1, ".KO......."}})},
         PictureRow{"a turning source transform draws nothing",
                    [] {
-                       return blitFile({EmrBitBlt, 1, 1, 2, 1, kSrcCopy, 0, 0, {0, 1, -1, 0, 2, 0}});
+                       return blitFile({Emr::BitBlt, 1, 1, 2, 1, kSrcCopy, 0, 0, {0, 1, -1, 0, 2, 0}});
                    },
                    rows({})},
         PictureRow{"a shearing source transform draws nothing",
                    [] {
-                       return blitFile({EmrStretchBlt, 1, 1, 2, 1, kSrcCopy, 0, 0, {1, 0, 0.5f, 1, 0, 0}, 2, 1});
+                       return blitFile({Emr::StretchBlt, 1, 1, 2, 1, kSrcCopy, 0, 0, {1, 0, 0.5f, 1, 0, 0}, 2, 1});
                    },
                    rows({})}));
 
@@ -268,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<std::uint8_t> quarterTurn(const std::function<void(EmfBuilder&)>& records)
 {
     EmfBuilder b;
-    b.raw(EmrSetWorldTransform, xformBytes({0, 1, -1, 0, 8, 1}));
+    b.raw(Emr::SetWorldTransform, xformBytes({0, 1, -1, 0, 8, 1}));
     records(b);
     return b.finish();
 }
 
 EmfBuilder& redBrush(EmfBuilder& b)
 {
-    return b.record(EmrCreateBrushIndirect, {1, 0, 0x0000FF, 0}).record(EmrSelectObject, {1});
+    return b.record(Emr::CreateBrushIndirect, {1, 0, 0x0000FF, 0}).record(Emr::SelectObject, {1});
 }
 
 // The source bitmap turned a quarter: its left column along the top.
@@ -287,22 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
         PictureRow{"StretchDIBits turns with the world",
                    [] {
                        return quarterTurn([](EmfBuilder& b) {
-                           b.raw(EmrStretchDiBits, stretchDiBitsRecord(0, 0, 4, 2, 4, 2, sourceBitmap()));
+                           b.raw(Emr::StretchDiBits, stretchDiBitsRecord(0, 0, 4, 2, 4, 2, sourceBitmap()));
                        });
                    },
                    kQuarterTurned},
         PictureRow{"BitBlt turns with the world",
                    [] {
                        return quarterTurn([](EmfBuilder& b) {
-                           b.raw(EmrBitBlt, sourceBlitRecord({EmrBitBlt, 0, 0, 4, 2}, sourceBitmap()));
+                           b.raw(Emr::BitBlt, sourceBlitRecord({Emr::BitBlt, 0, 0, 4, 2}, sourceBitmap()));
                        });
                    },
                    kQuarterTurned},
         PictureRow{"StretchBlt stretches along the turned edges",
                    [] {
                        return quarterTurn([](EmfBuilder& b) {
-                           const SourceBlit half{EmrStretchBlt, 0, 0, 4, 2, kSrcCopy, 0, 0, {1, 0, 0, 1, 0, 0}, 2, 1};
-                           b.raw(EmrStretchBlt, sourceBlitRecord(half, sourceBitmap()));
+                           const SourceBlit half{Emr::StretchBlt, 0, 0, 4, 2, kSrcCopy, 0, 0, {1, 0, 0, 1, 0, 0}, 2, 1};
+                           b.raw(Emr::StretchBlt, sourceBlitRecord(half, sourceBitmap()));
                        });
                    },
                    rows({{1, "......RR.."}, {2, "......RR.."}, {3, "......GG.."}, {4, "......GG.."}})},
@@ -310,24 +291,24 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        // (x, y) lands at (6 + y, 1 + x).
                        EmfBuilder b;
-                       b.raw(EmrSetWorldTransform, xformBytes({0, 1, 1, 0, 6, 1}));
-                       b.raw(EmrStretchDiBits, stretchDiBitsRecord(0, 0, 4, 2, 4, 2, sourceBitmap()));
+                       b.raw(Emr::SetWorldTransform, xformBytes({0, 1, 1, 0, 6, 1}));
+                       b.raw(Emr::StretchDiBits, stretchDiBitsRecord(0, 0, 4, 2, 4, 2, sourceBitmap()));
                        return b.finish();
                    },
                    rows({{1, "......RC.."}, {2, "......GM.."}, {3, "......BK.."}, {4, "......YO.."}})},
         PictureRow{"an operation with the brush alone fills the turned rectangle",
                    [] {
                        return quarterTurn([](EmfBuilder& b) {
-                           redBrush(b).raw(EmrBitBlt, sourceBlitRecord({EmrBitBlt, 0, 0, 4, 2, kPatCopy}));
+                           redBrush(b).raw(Emr::BitBlt, sourceBlitRecord({Emr::BitBlt, 0, 0, 4, 2, kPatCopy}));
                        });
                    },
                    rows({{1, "......RR.."}, {2, "......RR.."}, {3, "......RR.."}, {4, "......RR.."}})},
         PictureRow{"SRCINVERT combines only the turned rectangle's pixels",
                    [] {
                        return quarterTurn([](EmfBuilder& b) {
-                           redBrush(b).raw(EmrBitBlt, sourceBlitRecord({EmrBitBlt, 0, 0, 4, 2, kPatCopy}));
-                           const SourceBlit invert{EmrBitBlt, 0, 0, 2, 2, kSrcInvert};
-                           b.raw(EmrBitBlt, sourceBlitRecord(invert, letterDib({"RG", "BK"})));
+                           redBrush(b).raw(Emr::BitBlt, sourceBlitRecord({Emr::BitBlt, 0, 0, 4, 2, kPatCopy}));
+                           const SourceBlit invert{Emr::BitBlt, 0, 0, 2, 2, kSrcInvert};
+                           b.raw(Emr::BitBlt, sourceBlitRecord(invert, letterDib({"RG", "BK"})));
                        });
                    },
                    // The bitmap lands as B R over K G, each against red.
@@ -363,10 +344,10 @@ TEST_P(MetafileTurnedBitmapShapeTest, QuartersAndCornersLandWhereTheWorldMapsThe
 {
     const World& world = GetParam().world;
     EmfBuilder b(4300, 4300);
-    b.raw(EmrSetWorldTransform,
+    b.raw(Emr::SetWorldTransform,
           xformBytes({float(world.m11), float(world.m12), float(world.m21), float(world.m22), float(world.dx),
                       float(world.dy)}));
-    b.raw(EmrStretchDiBits, stretchDiBitsRecord(0, 0, 20, 20, 2, 2, letterDib({"RG", "BY"})));
+    b.raw(Emr::StretchDiBits, stretchDiBitsRecord(0, 0, 20, 20, 2, 2, letterDib({"RG", "BY"})));
     Raster raster(44, 44);
     playInto(b.finish(), raster);
     const auto at = [&](Point p) {
@@ -408,15 +389,6 @@ INSTANTIATE_TEST_SUITE_P(Worlds, MetafileTurnedBitmapShapeTest,
 
 // ---- Pattern brushes of Windows metafiles ----
 
-enum : std::uint16_t {
-    WmrSetBkColor = 0x0201,
-    WmrSetTextColor = 0x0209,
-    WmrSelectObject = 0x012D,
-    WmrCreatePen = 0x02FA,
-    WmrRectangle = 0x041B,
-    WmrDibCreatePatternBrush = 0x0142,
-    WmrStretchDib = 0x0F43,
-};
 constexpr std::uint16_t kBsPattern = 3;
 constexpr std::uint16_t kDibPalColors = 1;
 
@@ -435,15 +407,15 @@ std::vector<std::uint8_t> patternFill(std::uint16_t style, std::uint16_t usage, 
                                       std::int32_t textColor = 0x0000FF, std::int32_t bkColor = 0)
 {
     WmfBuilder b;
-    b.record(WmrSetTextColor, {textColor & 0xFFFF, textColor >> 16});
-    b.record(WmrSetBkColor, {bkColor & 0xFFFF, bkColor >> 16});
+    b.record(Wmr::SetTextColor, {textColor & 0xFFFF, textColor >> 16});
+    b.record(Wmr::SetBkColor, {bkColor & 0xFFFF, bkColor >> 16});
     Bytes p;
     p.u16(style).u16(usage);
     append(p, dib);
-    wmfRaw(b, WmrDibCreatePatternBrush, p.data);
-    b.record(WmrCreatePen, {5, 0, 0, 0, 0});
-    b.record(WmrSelectObject, {0}).record(WmrSelectObject, {1});
-    return b.record(WmrRectangle, {9, 9, 0, 0}).finish();
+    wmfRaw(b, Wmr::DibCreatePatternBrush, p.data);
+    b.record(Wmr::CreatePenIndirect, {5, 0, 0, 0, 0});
+    b.record(Wmr::SelectObject, {0}).record(Wmr::SelectObject, {1});
+    return b.record(Wmr::Rectangle, {9, 9, 0, 0}).finish();
 }
 
 // Eight rows of eight bits, the top row first: an F in set bits.
@@ -516,7 +488,7 @@ std::vector<std::uint8_t> twoColourStrip(std::uint16_t bitCount, std::uint32_t c
     while (bits.size() % 4 != 0)
         bits.push_back(0);
     EmfBuilder b;
-    return b.raw(EmrStretchDiBits, stretchDiBitsRecord(1, 1, 4, 1, 4, 1, {info.data, bits})).finish();
+    return b.raw(Emr::StretchDiBits, stretchDiBitsRecord(1, 1, 4, 1, 4, 1, {info.data, bits})).finish();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -537,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    info.u32(0x00FF0000);
                                    EmfBuilder b;
                                    return b
-                                       .raw(EmrStretchDiBits,
+                                       .raw(Emr::StretchDiBits,
                                             stretchDiBitsRecord(1, 1, 4, 1, 4, 1, {info.data, {0x50, 0, 0, 0}}))
                                        .finish();
                                },
@@ -559,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    append(p, infoHeader(4, 1, 8, 0, 2).data);
                                    p.u32(0x00FF0000).u32(0x0000FF00).u8(0).u8(1).u8(2).u8(255);
                                    WmfBuilder b;
-                                   return wmfRaw(b, WmrStretchDib, p.data).finish();
+                                   return wmfRaw(b, Wmr::StretchDib, p.data).finish();
                                },
                                rows({{1, ".RGKK....."}})}));
 

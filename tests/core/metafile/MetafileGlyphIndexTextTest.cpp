@@ -8,6 +8,7 @@
 #include "core/metafile/FontSupport.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
+#include "core/metafile/RecordTypes.h"
 
 #include <QFont>
 #include <QRawFont>
@@ -27,15 +28,6 @@ namespace {
 using test::Bytes;
 using test::EmfBuilder;
 
-enum : std::uint32_t {
-    EmrSetBkMode = 18,
-    EmrSetTextAlign = 22,
-    EmrSetTextColor = 24,
-    EmrSetBkColor = 25,
-    EmrSelectObject = 37,
-    EmrExtCreateFont = 82,
-    EmrExtTextOutW = 84,
-};
 constexpr std::uint32_t kOpaque = 0x02;     // ETO_OPAQUE
 constexpr std::uint32_t kClipped = 0x04;    // ETO_CLIPPED
 constexpr std::uint32_t kGlyphIndex = 0x10; // ETO_GLYPH_INDEX
@@ -109,10 +101,10 @@ Picture play(std::int32_t width, std::int32_t height, std::int32_t emHeight, std
              std::uint32_t align, const TextRecord& text, const std::u16string& face = u"Liberation Sans")
 {
     EmfBuilder b(width * 100, height * 100);
-    b.raw(EmrExtCreateFont, fontRecord(emHeight, escapement, face)).record(EmrSelectObject, {1});
-    b.record(EmrSetTextAlign, {std::int32_t(align)}).record(EmrSetTextColor, {std::int32_t(kRed)});
-    b.record(EmrSetBkMode, {1}).record(EmrSetBkColor, {std::int32_t(kCyan)});
-    b.raw(EmrExtTextOutW, textRecord(text));
+    b.raw(Emr::ExtCreateFontIndirectW, fontRecord(emHeight, escapement, face)).record(Emr::SelectObject, {1});
+    b.record(Emr::SetTextAlign, {std::int32_t(align)}).record(Emr::SetTextColor, {std::int32_t(kRed)});
+    b.record(Emr::SetBkMode, {1}).record(Emr::SetBkColor, {std::int32_t(kCyan)});
+    b.raw(Emr::ExtTextOutW, textRecord(text));
     const std::vector<std::uint8_t> bytes = b.finish();
     Raster raster(width + 1, height + 1);
     playMetafile(ByteView(bytes), readMetafileHeader(ByteView(bytes)), raster);

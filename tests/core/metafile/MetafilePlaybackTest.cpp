@@ -5,6 +5,7 @@
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
+#include "core/metafile/RecordTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,6 @@ using test::Bytes;
 using test::EmfBuilder;
 using test::WmfBuilder;
 
-// Record types used here.
-enum : std::uint32_t {
-    EmrPolyline = 4, EmrPolyPolygon = 8, EmrSetWindowExtEx = 9, EmrSetViewportExtEx = 11, EmrSetMapMode = 17,
-    EmrSetBkMode = 18, EmrSetRop2 = 20, EmrSetTextAlign = 22, EmrSetBkColor = 25, EmrMoveToEx = 27,
-    EmrIntersectClipRect = 30, EmrSaveDc = 33, EmrRestoreDc = 34, EmrSetWorldTransform = 35, EmrSelectObject = 37,
-    EmrCreatePen = 38, EmrCreateBrushIndirect = 39, EmrEllipse = 42, EmrRectangle = 43, EmrLineTo = 54,
-    EmrBeginPath = 59, EmrEndPath = 60, EmrCloseFigure = 61, EmrFillPath = 62, EmrSelectClipPath = 67, EmrBitBlt = 76,
-    EmrStretchDiBits = 81, EmrExtCreateFont = 82, EmrExtTextOutW = 84,
-};
 constexpr std::int32_t kNullPen = std::int32_t(0x80000008u);
 constexpr std::int32_t kRed = 0x0000FF;
 
@@ -42,10 +34,13 @@ using test::rows;
 
 EmfBuilder& line(EmfBuilder& b, int x0, int y0, int x1, int y1)
 {
-    return b.record(EmrMoveToEx, {x0, y0}).record(EmrLineTo, {x1, y1});
+    return b.record(Emr::MoveToEx, {x0, y0}).record(Emr::LineTo, {x1, y1});
 }
 
-EmfBuilder& redBrush(EmfBuilder& b) { return b.record(EmrCreateBrushIndirect, {1, 0, kRed, 0}).record(EmrSelectObject, {1}); }
+EmfBuilder& redBrush(EmfBuilder& b)
+{
+    return b.record(Emr::CreateBrushIndirect, {1, 0, kRed, 0}).record(Emr::SelectObject, {1});
+}
 
 using test::floats;
 
@@ -67,19 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
         PictureRow{"a rectangle's outline covers its right and bottom edge less one",
                    [] {
                        EmfBuilder b;
-                       return redBrush(b).record(EmrRectangle, {1, 1, 6, 5}).finish();
+                       return redBrush(b).record(Emr::Rectangle, {1, 1, 6, 5}).finish();
                    },
                    rows({{1, ".KKKKK...."}, {2, ".KRRRK...."}, {3, ".KRRRK...."}, {4, ".KKKKK...."}})},
         PictureRow{"a rectangle without a pen fills one pixel less",
                    [] {
                        EmfBuilder b;
-                       return redBrush(b).record(EmrSelectObject, {kNullPen}).record(EmrRectangle, {1, 1, 6, 5}).finish();
+                       return redBrush(b)
+                           .record(Emr::SelectObject, {kNullPen})
+                           .record(Emr::Rectangle, {1, 1, 6, 5})
+                           .finish();
                    },
                    rows({{1, ".RRRR....."}, {2, ".RRRR....."}, {3, ".RRRR....."}})},
         PictureRow{"R2_NOT twice over the same line leaves no trace",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrSetRop2, {6});
+                       b.record(Emr::SetRop2, {6});
                        line(b, 1, 1, 8, 1);
                        line(b, 1, 1, 8, 1);
                        return line(b, 1, 3, 4, 3).finish();
@@ -88,21 +86,25 @@ INSTANTIATE_TEST_SUITE_P(
         PictureRow{"R2_XORPEN with red over white gives cyan",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrCreatePen, {2, 0, 0, 0, kRed}).record(EmrSelectObject, {2}).record(EmrSetRop2, {7});
+                       b.record(Emr::CreatePen, {2, 0, 0, 0, kRed})
+                           .record(Emr::SelectObject, {2})
+                           .record(Emr::SetRop2, {7});
                        return line(b, 0, 1, 3, 1).finish();
                    },
                    rows({{1, "CCC......."}})},
         PictureRow{"an intersected clipping rectangle cuts the line",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrIntersectClipRect, {0, 0, 3, 10});
+                       b.record(Emr::IntersectClipRect, {0, 0, 3, 10});
                        return line(b, 0, 1, 8, 1).finish();
                    },
                    rows({{1, "KKK......."}})},
         PictureRow{"RestoreDC brings back the clipping saved before",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrSaveDc, {}).record(EmrIntersectClipRect, {0, 0, 3, 10}).record(EmrRestoreDc, {-1});
+                       b.record(Emr::SaveDc, {})
+                           .record(Emr::IntersectClipRect, {0, 0, 3, 10})
+                           .record(Emr::RestoreDc, {-1});
                        return line(b, 0, 1, 8, 1).finish();
                    },
                    rows({{1, "KKKKKKKK.."}})},
@@ -119,68 +121,75 @@ INSTANTIATE_TEST_SUITE_P(
         PictureRow{"a clipping region of two rectangles clips a fill after clipping was off",
                    [] {
                        EmfBuilder b;
-                       redBrush(b).record(EmrSelectObject, {kNullPen});
+                       redBrush(b).record(Emr::SelectObject, {kNullPen});
                        // RGN_COPY of one rectangle x 0 to 1, a fill, the clip removed, a fill
                        b.record(75, {48, 5, 32, 1, 1, 16, 0, 0, 1, 10, 0, 0, 1, 10});
-                       b.record(EmrRectangle, {0, 1, 9, 3}).record(75, {0, 5}).record(EmrRectangle, {0, 4, 3, 6});
+                       b.record(Emr::Rectangle, {0, 1, 9, 3}).record(75, {0, 5}).record(Emr::Rectangle, {0, 4, 3, 6});
                        // RGN_COPY of two rectangles, x 0 to 2 and 5 to 7
                        b.record(75, {64, 5, 32, 1, 2, 32, 0, 0, 7, 10, 0, 0, 2, 10, 5, 0, 7, 10});
-                       return b.record(EmrRectangle, {0, 6, 10, 9}).finish();
+                       return b.record(Emr::Rectangle, {0, 6, 10, 9}).finish();
                    },
                    rows({{1, "R........."}, {4, "RR........"}, {6, "RR...RR..."}, {7, "RR...RR..."}})},
         PictureRow{"a clip path reaching millions of pixels out clips as its part over the picture",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrBeginPath, {});
-                       b.record(EmrMoveToEx, {2, -3000000}).record(EmrLineTo, {6, -3000000});
-                       b.record(EmrLineTo, {6, 3000000}).record(EmrLineTo, {2, 5000000});
-                       b.record(EmrCloseFigure, {}).record(EmrEndPath, {}).record(EmrSelectClipPath, {5});
+                       b.record(Emr::BeginPath, {});
+                       b.record(Emr::MoveToEx, {2, -3000000}).record(Emr::LineTo, {6, -3000000});
+                       b.record(Emr::LineTo, {6, 3000000}).record(Emr::LineTo, {2, 5000000});
+                       b.record(Emr::CloseFigure, {}).record(Emr::EndPath, {}).record(Emr::SelectClipPath, {5});
                        return line(b, 0, 1, 9, 1).finish();
                    },
                    rows({{1, "..KKKK...."}})},
         PictureRow{"an anisotropic window half the viewport doubles",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrSetMapMode, {8}).record(EmrSetWindowExtEx, {1, 1}).record(EmrSetViewportExtEx, {2, 3});
+                       b.record(Emr::SetMapMode, {8})
+                           .record(Emr::SetWindowExtEx, {1, 1})
+                           .record(Emr::SetViewportExtEx, {2, 3});
                        return line(b, 0, 1, 4, 1).finish();
                    },
                    rows({{3, "KKKKKKKK.."}})},
         PictureRow{"an isotropic mapping keeps the smaller scale on both axes",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrSetMapMode, {7}).record(EmrSetWindowExtEx, {1, 1}).record(EmrSetViewportExtEx, {2, 3});
+                       b.record(Emr::SetMapMode, {7})
+                           .record(Emr::SetWindowExtEx, {1, 1})
+                           .record(Emr::SetViewportExtEx, {2, 3});
                        return line(b, 0, 1, 4, 1).finish();
                    },
                    rows({{2, "KKKKKKKK.."}})},
         PictureRow{"the world transform moves the drawing",
                    [] {
                        EmfBuilder b;
-                       b.raw(EmrSetWorldTransform, floats({1, 0, 0, 1, 2, 3}));
+                       b.raw(Emr::SetWorldTransform, floats({1, 0, 0, 1, 2, 3}));
                        return line(b, 0, 0, 3, 0).finish();
                    },
                    rows({{3, "..KKK....."}})},
         PictureRow{"a filled path covers its inside",
                    [] {
                        EmfBuilder b;
-                       redBrush(b).record(EmrBeginPath, {});
-                       line(b, 1, 1, 5, 1).record(EmrLineTo, {5, 5}).record(EmrLineTo, {1, 5});
-                       return b.record(EmrCloseFigure, {}).record(EmrEndPath, {}).record(EmrFillPath, {0, 0, 9, 9}).finish();
+                       redBrush(b).record(Emr::BeginPath, {});
+                       line(b, 1, 1, 5, 1).record(Emr::LineTo, {5, 5}).record(Emr::LineTo, {1, 5});
+                       return b.record(Emr::CloseFigure, {})
+                           .record(Emr::EndPath, {})
+                           .record(Emr::FillPath, {0, 0, 9, 9})
+                           .finish();
                    },
                    rows({{1, ".RRRR....."}, {2, ".RRRR....."}, {3, ".RRRR....."}, {4, ".RRRR....."}})},
         PictureRow{"a transparent hatched brush paints only its hatch",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrCreateBrushIndirect, {1, 2, kRed, 0}).record(EmrSelectObject, {1});
-                       b.record(EmrSelectObject, {kNullPen}).record(EmrSetBkMode, {1});
-                       return b.record(EmrRectangle, {0, 0, 10, 10}).finish();
+                       b.record(Emr::CreateBrushIndirect, {1, 2, kRed, 0}).record(Emr::SelectObject, {1});
+                       b.record(Emr::SelectObject, {kNullPen}).record(Emr::SetBkMode, {1});
+                       return b.record(Emr::Rectangle, {0, 0, 10, 10}).finish();
                    },
                    rows({{3, "RRRRRRRRR."}})},
         PictureRow{"an opaque hatched brush fills its gaps with the background colour",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrCreateBrushIndirect, {1, 2, kRed, 0}).record(EmrSelectObject, {1});
-                       b.record(EmrSelectObject, {kNullPen}).record(EmrSetBkMode, {2}).record(EmrSetBkColor, {0});
-                       return b.record(EmrRectangle, {0, 0, 4, 10}).finish();
+                       b.record(Emr::CreateBrushIndirect, {1, 2, kRed, 0}).record(Emr::SelectObject, {1});
+                       b.record(Emr::SelectObject, {kNullPen}).record(Emr::SetBkMode, {2}).record(Emr::SetBkColor, {0});
+                       return b.record(Emr::Rectangle, {0, 0, 4, 10}).finish();
                    },
                    "KKK.......\nKKK.......\nKKK.......\nRRR.......\nKKK.......\nKKK.......\nKKK.......\n"
                    "KKK.......\nKKK.......\n..........\n"},
@@ -194,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                        p.u32(0).u32(0x00CC0020).i32(4).i32(2);                // colours, SRCCOPY, size
                        p.u32(40).i32(2).i32(1).u16(1).u16(24).u32(0).u32(8).u32(0).u32(0).u32(0).u32(0);
                        p.u8(0).u8(0).u8(255).u8(0).u8(0).u8(0).u8(0).u8(0);   // red, black, padding
-                       return b.raw(EmrStretchDiBits, p.data).finish();
+                       return b.raw(Emr::StretchDiBits, p.data).finish();
                    },
                    rows({{1, ".RRKK....."}, {2, ".RRKK....."}})},
         PictureRow{"BitBlt with PATCOPY paints the brush, DSTINVERT inverts",
@@ -207,53 +216,48 @@ INSTANTIATE_TEST_SUITE_P(
                            p.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
                            return p.data;
                        };
-                       b.raw(EmrBitBlt, blit(2, 2, 3, 2, 0x00F00021));
-                       return b.raw(EmrBitBlt, blit(4, 3, 2, 1, 0x00550009)).finish();
+                       b.raw(Emr::BitBlt, blit(2, 2, 3, 2, 0x00F00021));
+                       return b.raw(Emr::BitBlt, blit(4, 3, 2, 1, 0x00550009)).finish();
                    },
                    rows({{2, "..RRR....."}, {3, "..RRCK...."}})}));
 
 // Windows metafile records: parameters in reverse order, objects in the
 // lowest free slot.
-enum : std::uint16_t {
-    WmrSelectObject = 0x012D, WmrDeleteObject = 0x01F0, WmrCreatePen = 0x02FA, WmrCreateBrush = 0x02FC,
-    WmrRectangle = 0x041B, WmrMoveTo = 0x0214, WmrLineTo = 0x0213, WmrPolygon = 0x0324, WmrSetWindowExt = 0x020C,
-    WmrSetWindowOrg = 0x020B, WmrSetBkColor = 0x0201, WmrSetBkMode = 0x0102, WmrOffsetWindowOrg = 0x020F,
-};
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, MetafilePictureTest,
-    testing::Values(
-        PictureRow{"the bounding box fills the picture",
-                   [] {
-                       return WmfBuilder().record(WmrMoveTo, {1, 1}).record(WmrLineTo, {1, 5}).finish();
-                   },
-                   rows({{1, ".KKKK....."}})},
-        PictureRow{"the records' own window takes over from the box",
-                   [] {
-                       WmfBuilder b;
-                       b.record(WmrSetWindowOrg, {10, 100}).record(WmrSetWindowExt, {-9, 9});
-                       return b.record(WmrMoveTo, {9, 101}).record(WmrLineTo, {9, 105}).finish();
-                   },
-                   rows({{1, ".KKKK....."}})},
-        PictureRow{"a new object takes the lowest free slot",
-                   [] {
-                       WmfBuilder b;
-                       b.record(WmrCreateBrush, {0, 0x00FF, 0x0000, 0});  // red: slot 0
-                       b.record(WmrCreateBrush, {0, 0x0000, 0x0000, 0});  // black: slot 1
-                       b.record(WmrDeleteObject, {0});
-                       b.record(WmrCreateBrush, {0, 0xFF00, 0x00FF, 0});  // cyan: slot 0 again
-                       b.record(WmrCreatePen, {5, 0, 0, 0, 0});           // null pen: slot 2
-                       b.record(WmrSelectObject, {0}).record(WmrSelectObject, {2});
-                       return b.record(WmrRectangle, {5, 6, 1, 1}).finish();
-                   },
-                   rows({{1, ".CCCC....."}, {2, ".CCCC....."}, {3, ".CCCC....."}})},
-        PictureRow{"a polygon drawn with pen and brush",
-                   [] {
-                       WmfBuilder b;
-                       b.record(WmrCreateBrush, {0, 0x00FF, 0x0000, 0}).record(WmrSelectObject, {0});
-                       return b.record(WmrPolygon, {4, 1, 1, 5, 1, 5, 4, 1, 4}).finish();
-                   },
-                   rows({{1, ".KKKKK...."}, {2, ".KRRRK...."}, {3, ".KRRRK...."}, {4, ".KKKKK...."}})}));
+    testing::Values(PictureRow{"the bounding box fills the picture",
+                               [] {
+                                   return WmfBuilder().record(Wmr::MoveTo, {1, 1}).record(Wmr::LineTo, {1, 5}).finish();
+                               },
+                               rows({{1, ".KKKK....."}})},
+                    PictureRow{"the records' own window takes over from the box",
+                               [] {
+                                   WmfBuilder b;
+                                   b.record(Wmr::SetWindowOrg, {10, 100}).record(Wmr::SetWindowExt, {-9, 9});
+                                   return b.record(Wmr::MoveTo, {9, 101}).record(Wmr::LineTo, {9, 105}).finish();
+                               },
+                               rows({{1, ".KKKK....."}})},
+                    PictureRow{"a new object takes the lowest free slot",
+                               [] {
+                                   WmfBuilder b;
+                                   b.record(Wmr::CreateBrushIndirect, {0, 0x00FF, 0x0000, 0}); // red: slot 0
+                                   b.record(Wmr::CreateBrushIndirect, {0, 0x0000, 0x0000, 0}); // black: slot 1
+                                   b.record(Wmr::DeleteObject, {0});
+                                   b.record(Wmr::CreateBrushIndirect, {0, 0xFF00, 0x00FF, 0}); // cyan: slot 0 again
+                                   b.record(Wmr::CreatePenIndirect, {5, 0, 0, 0, 0});          // null pen: slot 2
+                                   b.record(Wmr::SelectObject, {0}).record(Wmr::SelectObject, {2});
+                                   return b.record(Wmr::Rectangle, {5, 6, 1, 1}).finish();
+                               },
+                               rows({{1, ".CCCC....."}, {2, ".CCCC....."}, {3, ".CCCC....."}})},
+                    PictureRow{
+                        "a polygon drawn with pen and brush",
+                        [] {
+                            WmfBuilder b;
+                            b.record(Wmr::CreateBrushIndirect, {0, 0x00FF, 0x0000, 0}).record(Wmr::SelectObject, {0});
+                            return b.record(Wmr::Polygon, {4, 1, 1, 5, 1, 5, 4, 1, 4}).finish();
+                        },
+                        rows({{1, ".KKKKK...."}, {2, ".KRRRK...."}, {3, ".KRRRK...."}, {4, ".KKKKK...."}})}));
 
 // The records that set one field of the device context: each value is taken
 // only when the record holds it whole and the field accepts it, read as wide
@@ -264,36 +268,38 @@ INSTANTIATE_TEST_SUITE_P(
         PictureRow{"a ROP2 out of range, or wider than its range, is ignored",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrCreatePen, {2, 0, 0, 0, kRed}).record(EmrSelectObject, {2}).record(EmrSetRop2, {7});
-                       b.record(EmrSetRop2, {17}).record(EmrSetRop2, {0x10007}).record(EmrSetRop2, {});
+                       b.record(Emr::CreatePen, {2, 0, 0, 0, kRed})
+                           .record(Emr::SelectObject, {2})
+                           .record(Emr::SetRop2, {7});
+                       b.record(Emr::SetRop2, {17}).record(Emr::SetRop2, {0x10007}).record(Emr::SetRop2, {});
                        return line(b, 0, 1, 3, 1).finish();
                    },
                    rows({{1, "CCC......."}})},
         PictureRow{"background colour and mode paint the gaps of a dotted pen",
                    [] {
                        EmfBuilder b;
-                       b.record(EmrCreatePen, {1, 2, 0, 0, 0}).record(EmrSelectObject, {1});
-                       b.record(EmrSetBkColor, {0x010000FF}).record(EmrSetBkColor, {}).record(EmrSetBkMode, {3});
+                       b.record(Emr::CreatePen, {1, 2, 0, 0, 0}).record(Emr::SelectObject, {1});
+                       b.record(Emr::SetBkColor, {0x010000FF}).record(Emr::SetBkColor, {}).record(Emr::SetBkMode, {3});
                        line(b, 0, 1, 9, 1);
-                       b.record(EmrSetBkMode, {1}).record(EmrSetBkMode, {0x10002});
+                       b.record(Emr::SetBkMode, {1}).record(Emr::SetBkMode, {0x10002});
                        return line(b, 0, 3, 9, 3).finish();
                    },
                    rows({{1, "KKKRRRKKK."}, {3, "KKK...KKK."}})},
         PictureRow{"a Windows metafile gives the same fields in 16-bit words",
                    [] {
                        WmfBuilder b;
-                       b.record(WmrCreatePen, {2, 0, 0, 0, 0}).record(WmrSelectObject, {0});
-                       b.record(WmrSetBkColor, {0x00FF, 0x0100}).record(WmrSetBkMode, {3});
-                       b.record(WmrMoveTo, {1, 0}).record(WmrLineTo, {1, 9});
-                       b.record(WmrSetBkMode, {1, 1});
-                       return b.record(WmrMoveTo, {3, 0}).record(WmrLineTo, {3, 9}).finish();
+                       b.record(Wmr::CreatePenIndirect, {2, 0, 0, 0, 0}).record(Wmr::SelectObject, {0});
+                       b.record(Wmr::SetBkColor, {0x00FF, 0x0100}).record(Wmr::SetBkMode, {3});
+                       b.record(Wmr::MoveTo, {1, 0}).record(Wmr::LineTo, {1, 9});
+                       b.record(Wmr::SetBkMode, {1, 1});
+                       return b.record(Wmr::MoveTo, {3, 0}).record(Wmr::LineTo, {3, 9}).finish();
                    },
                    rows({{1, "KKKRRRKKK."}, {3, "KKK...KKK."}})},
         PictureRow{"moving the window's origin moves the drawing the other way",
                    [] {
                        WmfBuilder b;
-                       b.record(WmrOffsetWindowOrg, {0, -1});
-                       return b.record(WmrMoveTo, {1, 1}).record(WmrLineTo, {1, 5}).finish();
+                       b.record(Wmr::OffsetWindowOrg, {0, -1});
+                       return b.record(Wmr::MoveTo, {1, 1}).record(Wmr::LineTo, {1, 5}).finish();
                    },
                    rows({{1, "..KKKK...."}})}));
 
@@ -360,7 +366,7 @@ TEST(MetafileFillTest, OutlineFramesTheFillOfAPolygon)
 {
     EmfBuilder b(4000, 4000);
     // Logical units of a third of a pixel, so that corners fall between pixels.
-    b.record(EmrSetMapMode, {8}).record(EmrSetWindowExtEx, {3, 3}).record(EmrSetViewportExtEx, {1, 1});
+    b.record(Emr::SetMapMode, {8}).record(Emr::SetWindowExtEx, {3, 3}).record(Emr::SetViewportExtEx, {1, 1});
     redBrush(b);
     const std::vector<std::pair<std::int32_t, std::int32_t>> corners = {
         {61, 4}, {104, 20}, {116, 55}, {100, 101}, {58, 116}, {17, 98}, {5, 52}, {22, 17}};
@@ -393,9 +399,9 @@ TEST(MetafileFillTest, OutlineFramesTheFillOfAPolygon)
 TEST(MetafileTextTest, BaselineTextSitsOnItsReferencePoint)
 {
     EmfBuilder b(8000, 4000);
-    b.raw(EmrExtCreateFont, arialFont(-20)).record(EmrSelectObject, {1});
-    b.record(EmrSetTextAlign, {24}).record(EmrSetBkMode, {1});
-    b.raw(EmrExtTextOutW, textRecord(10, 30, u"HH", false));
+    b.raw(Emr::ExtCreateFontIndirectW, arialFont(-20)).record(Emr::SelectObject, {1});
+    b.record(Emr::SetTextAlign, {24}).record(Emr::SetBkMode, {1});
+    b.raw(Emr::ExtTextOutW, textRecord(10, 30, u"HH", false));
     const Ink ink = inkOf(b.finish(), 81, 41);
     EXPECT_GT(ink.count, 40);
     // An em of 20 pixels: capitals of about 14 rows stand on the baseline.
@@ -408,9 +414,9 @@ TEST(MetafileTextTest, BaselineTextSitsOnItsReferencePoint)
 TEST(MetafileTextTest, RightAlignedTextWithAdvancesEndsAtItsReference)
 {
     EmfBuilder b(8000, 4000);
-    b.raw(EmrExtCreateFont, arialFont(-20)).record(EmrSelectObject, {1});
-    b.record(EmrSetTextAlign, {2}).record(EmrSetBkMode, {1}); // top, right
-    b.raw(EmrExtTextOutW, textRecord(70, 5, u"HH", true));
+    b.raw(Emr::ExtCreateFontIndirectW, arialFont(-20)).record(Emr::SelectObject, {1});
+    b.record(Emr::SetTextAlign, {2}).record(Emr::SetBkMode, {1}); // top, right
+    b.raw(Emr::ExtTextOutW, textRecord(70, 5, u"HH", true));
     const Ink ink = inkOf(b.finish(), 81, 41);
     EXPECT_GT(ink.count, 40);
     // Two advances of 15 pixels end at x = 70; the glyphs start 30 pixels before.
@@ -422,9 +428,9 @@ TEST(MetafileTextTest, RightAlignedTextWithAdvancesEndsAtItsReference)
 TEST(MetafileTextTest, OpaqueBackgroundFillsTheTextCell)
 {
     EmfBuilder b(8000, 4000);
-    b.raw(EmrExtCreateFont, arialFont(-20)).record(EmrSelectObject, {1});
-    b.record(EmrSetBkMode, {2}).record(EmrSetBkColor, {kRed});
-    b.raw(EmrExtTextOutW, textRecord(10, 5, u"HH", false));
+    b.raw(Emr::ExtCreateFontIndirectW, arialFont(-20)).record(Emr::SelectObject, {1});
+    b.record(Emr::SetBkMode, {2}).record(Emr::SetBkColor, {kRed});
+    b.raw(Emr::ExtTextOutW, textRecord(10, 5, u"HH", false));
     const auto bytes = b.finish();
     const MetafileHeader header = readMetafileHeader(ByteView(bytes));
     Raster raster(81, 41);
@@ -470,66 +476,73 @@ Bytes stretchDiBits(std::uint32_t bitsSize, std::uint32_t heightInHeader)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MetafileLyingRecordTest,
-    testing::Values(
-        LieRow{"polyline with more points than it holds",
-               [](EmfBuilder& b) { b.record(EmrPolyline, {0, 0, 9, 9, 1000, 0, 4, 9, 4}); }, true},
-        LieRow{"poly-polygon whose counts do not add up",
-               [](EmfBuilder& b) { b.record(EmrPolyPolygon, {0, 0, 9, 9, 2, 4, 2, 3, 0, 4, 9, 4, 9, 5, 0, 5}); },
-               true},
-        LieRow{"poly-polygon with a count near 2^32",
-               [](EmfBuilder& b) { b.record(EmrPolyPolygon, {0, 0, 9, 9, -1, 4, 2, 3}); }, true},
-        LieRow{"select of a handle past the table",
-               [](EmfBuilder& b) { b.record(EmrSelectObject, {70000}); }, true},
-        LieRow{"create in a slot past the header's handle count",
-               [](EmfBuilder& b) {
-                   b.record(EmrCreatePen, {9, 5, 0, 0, 0}).record(EmrSelectObject, {9});
-               },
-               true},
-        LieRow{"restore below the bottom of the stack",
-               [](EmfBuilder& b) { b.record(EmrRestoreDc, {-100}).record(EmrRestoreDc, {7}); }, true},
-        LieRow{"world transform of not-a-number",
-               [](EmfBuilder& b) {
-                   const float nan = std::numeric_limits<float>::quiet_NaN();
-                   b.raw(EmrSetWorldTransform, floats({nan, 0, 0, 1, 0, 0}));
-               },
-               true},
-        LieRow{"text with more characters than the record",
-               [](EmfBuilder& b) {
-                   Bytes p;
-                   p.data = textRecord(0, 5, u"HH", false);
-                   p.put32(36, 1000000); // the character count, at byte 44 of the record
-                   b.raw(EmrExtTextOutW, p.data);
-               },
-               true},
-        LieRow{"bitmap bits past the end of the record",
-               [](EmfBuilder& b) { b.raw(EmrStretchDiBits, stretchDiBits(1000000, 1).data); }, true},
-        LieRow{"bitmap header asking for more rows than the bits hold",
-               [](EmfBuilder& b) { b.raw(EmrStretchDiBits, stretchDiBits(8, 50).data); }, true},
-        LieRow{"record of a size that is no multiple of 4",
-               [](EmfBuilder& b) { b.bytes().u32(EmrLineTo).u32(14).u32(0).u32(0); }, false},
-        LieRow{"record shorter than its type and size",
-               [](EmfBuilder& b) { b.bytes().u32(EmrSaveDc).u32(4); }, false},
-        LieRow{"record running past the end of the metafile",
-               [](EmfBuilder& b) { b.bytes().u32(EmrSaveDc).u32(4000); }, false}));
+    testing::Values(LieRow{"polyline with more points than it holds",
+                           [](EmfBuilder& b) {
+                               b.record(Emr::Polyline, {0, 0, 9, 9, 1000, 0, 4, 9, 4});
+                           },
+                           true},
+                    LieRow{"poly-polygon whose counts do not add up",
+                           [](EmfBuilder& b) {
+                               b.record(Emr::PolyPolygon, {0, 0, 9, 9, 2, 4, 2, 3, 0, 4, 9, 4, 9, 5, 0, 5});
+                           },
+                           true},
+                    LieRow{"poly-polygon with a count near 2^32",
+                           [](EmfBuilder& b) {
+                               b.record(Emr::PolyPolygon, {0, 0, 9, 9, -1, 4, 2, 3});
+                           },
+                           true},
+                    LieRow{"select of a handle past the table",
+                           [](EmfBuilder& b) { b.record(Emr::SelectObject, {70000}); }, true},
+                    LieRow{"create in a slot past the header's handle count",
+                           [](EmfBuilder& b) {
+                               b.record(Emr::CreatePen, {9, 5, 0, 0, 0}).record(Emr::SelectObject, {9});
+                           },
+                           true},
+                    LieRow{"restore below the bottom of the stack",
+                           [](EmfBuilder& b) { b.record(Emr::RestoreDc, {-100}).record(Emr::RestoreDc, {7}); }, true},
+                    LieRow{"world transform of not-a-number",
+                           [](EmfBuilder& b) {
+                               const float nan = std::numeric_limits<float>::quiet_NaN();
+                               b.raw(Emr::SetWorldTransform, floats({nan, 0, 0, 1, 0, 0}));
+                           },
+                           true},
+                    LieRow{"text with more characters than the record",
+                           [](EmfBuilder& b) {
+                               Bytes p;
+                               p.data = textRecord(0, 5, u"HH", false);
+                               p.put32(36, 1000000); // the character count, at byte 44 of the record
+                               b.raw(Emr::ExtTextOutW, p.data);
+                           },
+                           true},
+                    LieRow{"bitmap bits past the end of the record",
+                           [](EmfBuilder& b) { b.raw(Emr::StretchDiBits, stretchDiBits(1000000, 1).data); }, true},
+                    LieRow{"bitmap header asking for more rows than the bits hold",
+                           [](EmfBuilder& b) { b.raw(Emr::StretchDiBits, stretchDiBits(8, 50).data); }, true},
+                    LieRow{"record of a size that is no multiple of 4",
+                           [](EmfBuilder& b) { b.bytes().u32(Emr::LineTo).u32(14).u32(0).u32(0); }, false},
+                    LieRow{"record shorter than its type and size",
+                           [](EmfBuilder& b) { b.bytes().u32(Emr::SaveDc).u32(4); }, false},
+                    LieRow{"record running past the end of the metafile",
+                           [](EmfBuilder& b) { b.bytes().u32(Emr::SaveDc).u32(4000); }, false}));
 
 TEST(MetafileExtremesTest, FarCoordinatesDeepStacksAndHugeShapesDoNotHurt)
 {
     EmfBuilder b;
-    b.record(EmrSelectObject, {std::int32_t(0x80000005u)}); // no fill, so the lines stay in sight
+    b.record(Emr::SelectObject, {std::int32_t(0x80000005u)}); // no fill, so the lines stay in sight
     const std::int32_t big = std::numeric_limits<std::int32_t>::max();
     const std::int32_t small = std::numeric_limits<std::int32_t>::min();
     for (int i = 0; i < 5000; ++i)
-        b.record(EmrSaveDc, {});
+        b.record(Emr::SaveDc, {});
     line(b, small, small, big, big);
     line(b, 0, 5, big, 5);
-    b.record(EmrEllipse, {small, small, big, big});
-    b.record(EmrRectangle, {small, 0, big, 1});
-    b.record(EmrSetMapMode, {8}).record(EmrSetWindowExtEx, {1, 1}).record(EmrSetViewportExtEx, {big, big});
+    b.record(Emr::Ellipse, {small, small, big, big});
+    b.record(Emr::Rectangle, {small, 0, big, 1});
+    b.record(Emr::SetMapMode, {8}).record(Emr::SetWindowExtEx, {1, 1}).record(Emr::SetViewportExtEx, {big, big});
     line(b, 0, 0, 1, 1);
-    b.raw(EmrSetWorldTransform, floats({1e30f, 0, 0, 1e30f, 1e30f, 0}));
-    b.record(EmrEllipse, {0, 0, big, big});
+    b.raw(Emr::SetWorldTransform, floats({1e30f, 0, 0, 1e30f, 1e30f, 0}));
+    b.record(Emr::Ellipse, {0, 0, big, big});
     for (int i = 0; i < 6000; ++i)
-        b.record(EmrRestoreDc, {-1});
+        b.record(Emr::RestoreDc, {-1});
     const std::string picture = play(b.finish());
     // The first diagonal crosses the whole picture; the line at row 5 starts at 0.
     EXPECT_EQ(picture.substr(5 * 11, 10), "KKKKKKKKKK");
@@ -540,19 +553,19 @@ TEST(MetafileExtremesTest, FarCoordinatesDeepStacksAndHugeShapesDoNotHurt)
 TEST(MetafileWindowsLyingTest, PolygonLongerThanItsRecordIsSkipped)
 {
     WmfBuilder b;
-    b.record(WmrMoveTo, {0, 0}).record(WmrLineTo, {0, 9});
-    b.record(WmrPolygon, {500, 1, 1, 5, 1});
-    b.record(WmrSelectObject, {60000});
-    b.record(WmrMoveTo, {2, 0}).record(WmrLineTo, {2, 9});
+    b.record(Wmr::MoveTo, {0, 0}).record(Wmr::LineTo, {0, 9});
+    b.record(Wmr::Polygon, {500, 1, 1, 5, 1});
+    b.record(Wmr::SelectObject, {60000});
+    b.record(Wmr::MoveTo, {2, 0}).record(Wmr::LineTo, {2, 9});
     EXPECT_EQ(play(b.finish()), rows({{0, "KKKKKKKKK."}, {2, "KKKKKKKKK."}}));
 }
 
 TEST(MetafileWindowsLyingTest, RecordOfFewerThanThreeWordsEndsThePlayback)
 {
     WmfBuilder b;
-    b.record(WmrMoveTo, {0, 0}).record(WmrLineTo, {0, 9});
-    b.bytes().u32(2).u16(WmrLineTo);
-    b.record(WmrMoveTo, {2, 0}).record(WmrLineTo, {2, 9});
+    b.record(Wmr::MoveTo, {0, 0}).record(Wmr::LineTo, {0, 9});
+    b.bytes().u32(2).u16(Wmr::LineTo);
+    b.record(Wmr::MoveTo, {2, 0}).record(Wmr::LineTo, {2, 9});
     EXPECT_EQ(play(b.finish()), rows({{0, "KKKKKKKKK."}}));
 }
 

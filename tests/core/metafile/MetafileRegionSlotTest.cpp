@@ -7,6 +7,7 @@
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
+#include "core/metafile/RecordTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ namespace quorvel {
 namespace {
 
 using test::WmfBuilder;
-
-enum : std::uint16_t {
-    WmrPaintRegion = 0x012B,
-    WmrFillRegion = 0x0228,
-    WmrSelectObject = 0x012D,
-    WmrCreatePen = 0x02FA,
-    WmrCreateBrush = 0x02FC,
-    WmrRectangle = 0x041B,
-    WmrCreateRegion = 0x06FF,
-};
 
 struct RegionRow {
     const char* name;
@@ -49,13 +40,13 @@ class MetafileRegionSlotTest : public testing::TestWithParam<RegionRow> {};
 TEST_P(MetafileRegionSlotTest, LaterObjectsKeepTheirSlots)
 {
     WmfBuilder b;
-    b.record(WmrCreateBrush, {0, 0x00FF, 0x0000, 0});
-    b.bytes().u32(3 + std::uint32_t(GetParam().region.size())).u16(WmrCreateRegion);
+    b.record(Wmr::CreateBrushIndirect, {0, 0x00FF, 0x0000, 0});
+    b.bytes().u32(3 + std::uint32_t(GetParam().region.size())).u16(Wmr::CreateRegion);
     for (std::int32_t word : GetParam().region)
         b.bytes().i16(word);
-    b.record(WmrCreateBrush, {0, 0xFF00, 0x00FF, 0}).record(WmrCreatePen, {5, 0, 0, 0, 0});
-    b.record(WmrSelectObject, {2}).record(WmrSelectObject, {3});
-    b.record(WmrRectangle, {4, 5, 1, 1}).record(WmrPaintRegion, {1});
+    b.record(Wmr::CreateBrushIndirect, {0, 0xFF00, 0x00FF, 0}).record(Wmr::CreatePenIndirect, {5, 0, 0, 0, 0});
+    b.record(Wmr::SelectObject, {2}).record(Wmr::SelectObject, {3});
+    b.record(Wmr::Rectangle, {4, 5, 1, 1}).record(Wmr::PaintRegion, {1});
 
     const std::vector<std::uint8_t> bytes = b.finish();
     Raster raster(10, 10);
@@ -88,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MetafileRegionRecordTest, FillRegionPaintsTheRegionWithItsBrush)
 {
     WmfBuilder b;
-    b.record(WmrCreateBrush, {0, 0x00FF, 0x0000, 0});
-    b.record(WmrCreateRegion, {0, 6, 0, 0, 34, 1, 2, 2, 6, 6, 8, 2, 6, 8, 2, 6, 2});
-    b.record(WmrFillRegion, {1, 0});
+    b.record(Wmr::CreateBrushIndirect, {0, 0x00FF, 0x0000, 0});
+    b.record(Wmr::CreateRegion, {0, 6, 0, 0, 34, 1, 2, 2, 6, 6, 8, 2, 6, 8, 2, 6, 2});
+    b.record(Wmr::FillRegion, {1, 0});
 
     const std::vector<std::uint8_t> bytes = b.finish();
     Raster raster(10, 10);

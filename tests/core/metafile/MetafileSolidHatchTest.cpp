@@ -8,6 +8,7 @@
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
+#include "core/metafile/RecordTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +25,6 @@ using test::Bytes;
 using test::EmfBuilder;
 using test::WmfBuilder;
 
-enum : std::uint32_t {
-    EmrSetBkMode = 18,
-    EmrSetTextColor = 24,
-    EmrSetBkColor = 25,
-    EmrMoveToEx = 27,
-    EmrSelectObject = 37,
-    EmrCreateBrushIndirect = 39,
-    EmrRectangle = 43,
-    EmrLineTo = 54,
-    EmrBitBlt = 76,
-    EmrExtCreatePen = 95,
-};
-enum : std::uint16_t {
-    WmrSetBkColor = 0x0201,
-    WmrSetTextColor = 0x0209,
-    WmrSelectObject = 0x012D,
-    WmrCreatePen = 0x02FA,
-    WmrCreateBrush = 0x02FC,
-    WmrRectangle = 0x041B,
-};
 constexpr std::int32_t kNullPen = std::int32_t(0x80000008u);
 constexpr std::int32_t kBlack = 0x000000;
 constexpr std::int32_t kRed = 0x0000FF;
@@ -60,9 +41,9 @@ std::string rectangleRow(char colour) { return "." + std::string(3, colour) + ".
 // cyan background colours.
 EmfBuilder& solidHatchBrush(EmfBuilder& b, std::int32_t hatch)
 {
-    b.record(EmrCreateBrushIndirect, {1, kHatched, kBlack, hatch}).record(EmrSelectObject, {1});
-    b.record(EmrSelectObject, {kNullPen});
-    return b.record(EmrSetTextColor, {kRed}).record(EmrSetBkColor, {kCyan});
+    b.record(Emr::CreateBrushIndirect, {1, kHatched, kBlack, hatch}).record(Emr::SelectObject, {1});
+    b.record(Emr::SelectObject, {kNullPen});
+    return b.record(Emr::SetTextColor, {kRed}).record(Emr::SetBkColor, {kCyan});
 }
 
 struct HatchRow {
@@ -80,7 +61,7 @@ class MetafileSolidHatchTest : public testing::TestWithParam<HatchRow> {};
 TEST_P(MetafileSolidHatchTest, FillsARectangleInItsColour)
 {
     EmfBuilder b;
-    solidHatchBrush(b, GetParam().hatch).record(EmrRectangle, {1, 1, 5, 4});
+    solidHatchBrush(b, GetParam().hatch).record(Emr::Rectangle, {1, 1, 5, 4});
     const std::string row = rectangleRow(GetParam().colour);
     EXPECT_EQ(play(b.finish()), rows({{1, row}, {2, row}}));
 }
@@ -91,10 +72,11 @@ TEST_P(MetafileSolidHatchTest, FillsARectangleInItsColour)
 TEST_P(MetafileSolidHatchTest, FillsARectangleOfAWindowsMetafileInItsColour)
 {
     WmfBuilder b;
-    b.record(WmrCreateBrush, {kHatched, kBlack, 0, GetParam().hatch}).record(WmrCreatePen, {5, 0, 0, 0, 0});
-    b.record(WmrSelectObject, {0}).record(WmrSelectObject, {1});
-    b.record(WmrSetTextColor, {kRed, 0}).record(WmrSetBkColor, {kCyan & 0xFFFF, kCyan >> 16});
-    b.record(WmrRectangle, {4, 5, 1, 1});
+    b.record(Wmr::CreateBrushIndirect, {kHatched, kBlack, 0, GetParam().hatch})
+        .record(Wmr::CreatePenIndirect, {5, 0, 0, 0, 0});
+    b.record(Wmr::SelectObject, {0}).record(Wmr::SelectObject, {1});
+    b.record(Wmr::SetTextColor, {kRed, 0}).record(Wmr::SetBkColor, {kCyan & 0xFFFF, kCyan >> 16});
+    b.record(Wmr::Rectangle, {4, 5, 1, 1});
     const std::string row = rectangleRow(GetParam().colour);
     EXPECT_EQ(play(b.finish()), rows({{1, row}, {2, row}}));
 }
@@ -111,8 +93,8 @@ TEST(MetafileSolidHatchColourTest, IsTheColourCurrentWhenTheBrushPaints)
     // HS_SOLIDTEXTCLR selected once; the text colour changes between two
     // rectangles, the second drawn with a transparent background mode.
     EmfBuilder b;
-    solidHatchBrush(b, 8).record(EmrRectangle, {1, 1, 5, 4});
-    b.record(EmrSetTextColor, {kCyan}).record(EmrSetBkMode, {1}).record(EmrRectangle, {1, 5, 5, 8});
+    solidHatchBrush(b, 8).record(Emr::Rectangle, {1, 1, 5, 4});
+    b.record(Emr::SetTextColor, {kCyan}).record(Emr::SetBkMode, {1}).record(Emr::Rectangle, {1, 5, 5, 8});
     EXPECT_EQ(play(b.finish()), rows({{1, ".RRR......"}, {2, ".RRR......"}, {5, ".CCC......"}, {6, ".CCC......"}}));
 }
 
@@ -124,7 +106,7 @@ TEST(MetafileSolidHatchColourTest, PaintsABlitsPattern)
     Bytes p;
     p.i32(0).i32(0).i32(9).i32(9).i32(2).i32(2).i32(3).i32(2).u32(0x00F00021).i32(0).i32(0);
     p.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
-    b.raw(EmrBitBlt, p.data);
+    b.raw(Emr::BitBlt, p.data);
     EXPECT_EQ(play(b.finish()), rows({{2, "..CCC....."}, {3, "..CCC....."}}));
 }
 
@@ -139,12 +121,12 @@ TEST(MetafileSolidHatchColourTest, DrawsAPenInItsColour)
     for (const auto& [hatch, colour] : {std::pair{6, 'K'}, std::pair{8, 'R'}, std::pair{10, 'C'}}) {
         for (const bool rectangle : {false, true}) {
             EmfBuilder b;
-            b.record(EmrExtCreatePen, {2, 0, 0, 0, 0, 0x00010000, rectangle ? 3 : 1, kHatched, kBlack, hatch, 0});
-            b.record(EmrSelectObject, {2}).record(EmrSetTextColor, {kRed}).record(EmrSetBkColor, {kCyan});
+            b.record(Emr::ExtCreatePen, {2, 0, 0, 0, 0, 0x00010000, rectangle ? 3 : 1, kHatched, kBlack, hatch, 0});
+            b.record(Emr::SelectObject, {2}).record(Emr::SetTextColor, {kRed}).record(Emr::SetBkColor, {kCyan});
             if (rectangle)
-                b.record(EmrSelectObject, {kNullBrush}).record(EmrRectangle, {2, 2, 8, 8});
+                b.record(Emr::SelectObject, {kNullBrush}).record(Emr::Rectangle, {2, 2, 8, 8});
             else
-                b.record(EmrMoveToEx, {1, 4}).record(EmrLineTo, {7, 4});
+                b.record(Emr::MoveToEx, {1, 4}).record(Emr::LineTo, {7, 4});
             const std::string picture = play(b.finish());
             // However the pen's ends and corners fall, its pixels are all in
             // the style's colour.

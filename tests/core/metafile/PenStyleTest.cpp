@@ -7,6 +7,7 @@
 #include "core/Raster.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
+#include "core/metafile/RecordTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,34 +23,6 @@ namespace {
 using test::Bytes;
 using test::EmfBuilder;
 using test::WmfBuilder;
-
-// Record types used here.
-enum : std::uint32_t {
-    EmrPolygon = 3,
-    EmrPolyline = 4,
-    EmrSetWindowExtEx = 9,
-    EmrSetViewportExtEx = 11,
-    EmrSetMapMode = 17,
-    EmrSetBkMode = 18,
-    EmrSetRop2 = 20,
-    EmrSetTextColor = 24,
-    EmrSetBkColor = 25,
-    EmrMoveToEx = 27,
-    EmrSelectObject = 37,
-    EmrCreatePen = 38,
-    EmrCreateBrushIndirect = 39,
-    EmrEllipse = 42,
-    EmrRectangle = 43,
-    EmrRoundRect = 44,
-    EmrChord = 46,
-    EmrPie = 47,
-    EmrLineTo = 54,
-    EmrBeginPath = 59,
-    EmrEndPath = 60,
-    EmrCloseFigure = 61,
-    EmrStrokeAndFillPath = 63,
-    EmrExtCreatePen = 95,
-};
 
 // Pen styles and brush styles of EXTCREATEPEN.
 constexpr std::uint32_t kGeometric = 0x10000;
@@ -96,7 +69,7 @@ EmfBuilder& extPen(EmfBuilder& b, std::uint32_t style, std::uint32_t width, std:
         p.u32(entry);
     p.data.insert(p.data.end(), info.begin(), info.end());
     p.data.insert(p.data.end(), bits.begin(), bits.end());
-    return b.raw(EmrExtCreatePen, p.data).record(EmrSelectObject, {1});
+    return b.raw(Emr::ExtCreatePen, p.data).record(Emr::SelectObject, {1});
 }
 
 // A BITMAPINFOHEADER of width x 1 pixels of this depth, with its colour table.
@@ -112,7 +85,7 @@ std::vector<std::uint8_t> bitmapInfo(std::int32_t width, std::uint16_t bitCount,
 }
 
 // A line along row 5 from x = 0 to x = 40.
-EmfBuilder& rowLine(EmfBuilder& b) { return b.record(EmrMoveToEx, {0, 5}).record(EmrLineTo, {40, 5}); }
+EmfBuilder& rowLine(EmfBuilder& b) { return b.record(Emr::MoveToEx, {0, 5}).record(Emr::LineTo, {40, 5}); }
 
 // The first `length` letters of the row, which repeat the dash pattern.
 std::string start(const std::vector<std::string>& rows, std::size_t row, std::size_t length)
@@ -169,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         DashRow{"a wide CREATEPEN pen dashes as a geometric one",
                 [] {
                     EmfBuilder b = wideEmf();
-                    b.record(EmrCreatePen, {1, PsDash, 4, 0, 0}).record(EmrSelectObject, {1});
+                    b.record(Emr::CreatePen, {1, PsDash, 4, 0, 0}).record(Emr::SelectObject, {1});
                     return rowLine(b).finish();
                 },
                 // Dashes of 12 and gaps of 4, less the round caps of half a
@@ -184,9 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         DashRow{"a user style scales with the mapping",
                 [] {
                     EmfBuilder b = wideEmf();
-                    b.record(EmrSetMapMode, {8}).record(EmrSetWindowExtEx, {1, 1}).record(EmrSetViewportExtEx, {2, 2});
+                    b.record(Emr::SetMapMode, {8})
+                        .record(Emr::SetWindowExtEx, {1, 1})
+                        .record(Emr::SetViewportExtEx, {2, 2});
                     extPen(b, kGeometric | kFlatCaps | PsUserStyle, 1, BsSolid, 0, 0, {2, 1});
-                    return b.record(EmrMoveToEx, {0, 2}).record(EmrLineTo, {20, 2}).finish();
+                    return b.record(Emr::MoveToEx, {0, 2}).record(Emr::LineTo, {20, 2}).finish();
                 },
                 4, "KKKK..KKKK..KKKK..KKKK.."},
         DashRow{
@@ -201,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EmfBuilder b = wideEmf();
                     extPen(b, kGeometric | kFlatCaps | PsDash, 2, BsSolid, 0);
                     // bounds, three points along row 5
-                    return b.record(EmrPolyline, {0, 0, 40, 10, 3, 0, 5, 7, 5, 40, 5}).finish();
+                    return b.record(Emr::Polyline, {0, 0, 40, 10, 3, 0, 5, 7, 5, 40, 5}).finish();
                 },
                 5, "KKKKKK..KKKKKK..KKKKKK.."}));
 
@@ -219,27 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
         DashRow{"a cosmetic user style counts in pixels",
                 [] {
                     EmfBuilder b = wideEmf();
-                    b.record(EmrSetMapMode, {8}).record(EmrSetWindowExtEx, {1, 1}).record(EmrSetViewportExtEx, {2, 2});
+                    b.record(Emr::SetMapMode, {8})
+                        .record(Emr::SetWindowExtEx, {1, 1})
+                        .record(Emr::SetViewportExtEx, {2, 2});
                     extPen(b, PsUserStyle, 1, BsSolid, 0, 0, {4, 2});
-                    return b.record(EmrMoveToEx, {0, 2}).record(EmrLineTo, {20, 2}).finish();
+                    return b.record(Emr::MoveToEx, {0, 2}).record(Emr::LineTo, {20, 2}).finish();
                 },
                 4, "KKKK..KKKK..KKKK.."},
         DashRow{"a one-pixel geometric user style scales with the mapping",
                 [] {
                     EmfBuilder b = wideEmf();
-                    b.record(EmrSetMapMode, {8}).record(EmrSetWindowExtEx, {2, 2}).record(EmrSetViewportExtEx, {1, 1});
+                    b.record(Emr::SetMapMode, {8})
+                        .record(Emr::SetWindowExtEx, {2, 2})
+                        .record(Emr::SetViewportExtEx, {1, 1});
                     // Half a pixel to the unit: 1 unit wide is thin, and
                     // dashes of 8 and 4 units are 4 and 2 pixels.
                     extPen(b, kGeometric | PsUserStyle, 1, BsSolid, 0, 0, {8, 4});
-                    return b.record(EmrMoveToEx, {0, 10}).record(EmrLineTo, {80, 10}).finish();
+                    return b.record(Emr::MoveToEx, {0, 10}).record(Emr::LineTo, {80, 10}).finish();
                 },
                 5, "KKKK..KKKK..KKKK.."},
         DashRow{"a cosmetic pattern runs on across the corners of a polyline",
                 [] {
                     EmfBuilder b = wideEmf();
-                    b.record(EmrCreatePen, {1, PsDot, 0, 0, 0}).record(EmrSelectObject, {1});
-                    b.record(EmrSetBkMode, {1});
-                    return b.record(EmrPolyline, {0, 0, 40, 10, 4, 0, 5, 4, 5, 5, 5, 40, 5}).finish();
+                    b.record(Emr::CreatePen, {1, PsDot, 0, 0, 0}).record(Emr::SelectObject, {1});
+                    b.record(Emr::SetBkMode, {1});
+                    return b.record(Emr::Polyline, {0, 0, 40, 10, 4, 0, 5, 4, 5, 5, 5, 40, 5}).finish();
                 },
                 5, "KKK...KKK...KKK..."}));
 
@@ -259,7 +238,7 @@ TEST(PenBrushTest, HatchedPenInksInItsColourOverTheBackground)
 {
     const auto file = [](std::int32_t bkMode, std::uint32_t width) {
         EmfBuilder b = wideEmf();
-        b.record(EmrSetBkColor, {0}).record(EmrSetBkMode, {bkMode});
+        b.record(Emr::SetBkColor, {0}).record(Emr::SetBkMode, {bkMode});
         // HS_VERTICAL: ink where x is 4 modulo 8
         extPen(b, kGeometric | kFlatCaps | PsSolid, width, BsHatched, kRed, 1);
         return rowLine(b).finish();
@@ -274,7 +253,7 @@ TEST(PenBrushTest, HatchedPenStrokesEveryRowOfItsWidth)
 {
     // HS_CROSS in red over a black background, six pixels wide.
     EmfBuilder b = wideEmf();
-    b.record(EmrSetBkColor, {0});
+    b.record(Emr::SetBkColor, {0});
     extPen(b, kGeometric | kFlatCaps | PsSolid, 6, BsHatched, kRed, 4);
     const auto rows = playWide(rowLine(b).finish());
     for (std::size_t y = 2; y < 8; ++y) {
@@ -296,7 +275,7 @@ TEST(PenBrushTest, PatternPensPaintTheirBitmap)
     // BS_PATTERN of one bit a pixel: set bits in the background colour,
     // clear ones in the text colour.
     EmfBuilder mono = wideEmf();
-    mono.record(EmrSetBkColor, {std::int32_t(kRed)}).record(EmrSetTextColor, {0});
+    mono.record(Emr::SetBkColor, {std::int32_t(kRed)}).record(Emr::SetTextColor, {0});
     extPen(mono, kGeometric | kFlatCaps | PsSolid, 4, BsPattern, 0, 0, {}, bitmapInfo(8, 1, {0, kWhite}),
            {0xCC, 0, 0, 0});
     EXPECT_EQ(start(playWide(rowLine(mono).finish()), 5, 8), "RRKKRRKK");
@@ -309,7 +288,7 @@ TEST(PenBrushTest, PatternThatDoesNotFitItsRecordPaintsGrey)
     Bytes p;
     p.u32(1).u32(52).u32(4000).u32(92).u32(8);
     p.u32(kGeometric | kFlatCaps).u32(4).u32(BsDibPatternPt).u32(0).u32(0).u32(0);
-    b.raw(EmrExtCreatePen, p.data).record(EmrSelectObject, {1});
+    b.raw(Emr::ExtCreatePen, p.data).record(Emr::SelectObject, {1});
     EXPECT_EQ(start(playWide(rowLine(b).finish()), 5, 8), "????????");
 }
 
@@ -330,12 +309,12 @@ class WideBorderFillTest : public testing::TestWithParam<ShapeRow> {};
 std::vector<std::string> playShape(const ShapeRow& row, std::uint32_t penStyle, std::int32_t rop2)
 {
     EmfBuilder b(4000, 3000);
-    b.record(EmrCreateBrushIndirect, {2, 0, std::int32_t(kWhite), 0}).record(EmrSelectObject, {2});
+    b.record(Emr::CreateBrushIndirect, {2, 0, std::int32_t(kWhite), 0}).record(Emr::SelectObject, {2});
     extPen(b, penStyle, 3, BsSolid, kRed);
-    b.record(EmrSetRop2, {rop2});
+    b.record(Emr::SetRop2, {rop2});
     // A shape before, apart, so that the one under test finds the clipping
     // that the first one left.
-    b.record(EmrRectangle, {31, 4, 38, 12});
+    b.record(Emr::Rectangle, {31, 4, 38, 12});
     row.shape(b);
     return play(b.finish(), 41, 31);
 }
@@ -359,38 +338,38 @@ TEST_P(WideBorderFillTest, FillLeavesTheBorderToTheBorder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, WideBorderFillTest,
-                         testing::Values(ShapeRow{"rectangle",
-                                                  [](EmfBuilder& b) {
-                                                      b.record(EmrRectangle, {4, 4, 26, 22});
-                                                  }},
-                                         ShapeRow{"ellipse",
-                                                  [](EmfBuilder& b) {
-                                                      b.record(EmrEllipse, {4, 4, 26, 22});
-                                                  }},
-                                         ShapeRow{"round rectangle",
-                                                  [](EmfBuilder& b) {
-                                                      b.record(EmrRoundRect, {4, 4, 26, 22, 8, 8});
-                                                  }},
-                                         ShapeRow{"chord",
-                                                  [](EmfBuilder& b) {
-                                                      b.record(EmrChord, {4, 4, 26, 22, 26, 4, 4, 22});
-                                                  }},
-                                         ShapeRow{"pie",
-                                                  [](EmfBuilder& b) {
-                                                      b.record(EmrPie, {4, 4, 26, 26, 26, 4, 4, 4});
-                                                  }},
-                                         ShapeRow{
-                                             "polygon",
-                                             [](EmfBuilder& b) {
-                                                 b.record(EmrPolygon, {0, 0, 30, 30, 4, 15, 3, 27, 15, 15, 27, 3, 15});
-                                             }},
-                                         ShapeRow{"stroked and filled path", [](EmfBuilder& b) {
-                                                      b.record(EmrBeginPath, {}).record(EmrMoveToEx, {4, 4});
-                                                      b.record(EmrLineTo, {26, 8}).record(EmrLineTo, {10, 24});
-                                                      b.record(EmrCloseFigure, {}).record(EmrEndPath, {});
-                                                      b.record(EmrStrokeAndFillPath, {0, 0, 30, 30});
-                                                  }}));
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WideBorderFillTest,
+    testing::Values(ShapeRow{"rectangle",
+                             [](EmfBuilder& b) {
+                                 b.record(Emr::Rectangle, {4, 4, 26, 22});
+                             }},
+                    ShapeRow{"ellipse",
+                             [](EmfBuilder& b) {
+                                 b.record(Emr::Ellipse, {4, 4, 26, 22});
+                             }},
+                    ShapeRow{"round rectangle",
+                             [](EmfBuilder& b) {
+                                 b.record(Emr::RoundRect, {4, 4, 26, 22, 8, 8});
+                             }},
+                    ShapeRow{"chord",
+                             [](EmfBuilder& b) {
+                                 b.record(Emr::Chord, {4, 4, 26, 22, 26, 4, 4, 22});
+                             }},
+                    ShapeRow{"pie",
+                             [](EmfBuilder& b) {
+                                 b.record(Emr::Pie, {4, 4, 26, 26, 26, 4, 4, 4});
+                             }},
+                    ShapeRow{"polygon",
+                             [](EmfBuilder& b) {
+                                 b.record(Emr::Polygon, {0, 0, 30, 30, 4, 15, 3, 27, 15, 15, 27, 3, 15});
+                             }},
+                    ShapeRow{"stroked and filled path", [](EmfBuilder& b) {
+                                 b.record(Emr::BeginPath, {}).record(Emr::MoveToEx, {4, 4});
+                                 b.record(Emr::LineTo, {26, 8}).record(Emr::LineTo, {10, 24});
+                                 b.record(Emr::CloseFigure, {}).record(Emr::EndPath, {});
+                                 b.record(Emr::StrokeAndFillPath, {0, 0, 30, 30});
+                             }}));
 
 } // namespace
 } // namespace quorvel
