@@ -4,6 +4,7 @@
 #include "core/Canvas.h"
 #include "core/PolygonBatch.h"
 #include "core/Raster.h"
+#include "tests/core/RasterText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@ void paintPattern(Raster& raster)
     for (std::int32_t y = 0; y < raster.height(); ++y)
         for (std::int32_t x = 0; x < raster.width(); ++x)
             raster.scanLine(y)[x] = 0xFF000000u | (std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFFu);
-}
-
-std::vector<Pixel> pixelsOf(const Raster& raster)
-{
-    return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
 }
 
 struct MarkRow {

@@ -5,6 +5,7 @@
 
 #include "core/Canvas.h"
 #include "core/Raster.h"
+#include "tests/core/RasterText.h"
 
 #include <gtest/gtest.h>
 
@@ -71,11 +72,6 @@ void drawOneByOne(Raster& raster, const Polygons& polygons)
         for (const TPoint& point : points)
             drawPointMarker(canvas, point);
     }
-}
-
-std::vector<Pixel> pixelsOf(const Raster& raster)
-{
-    return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
 }
 
 // Draws polygons as one batch over the pattern in bands of each of the given

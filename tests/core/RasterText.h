@@ -2,7 +2,9 @@
 
 #include "core/Raster.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -28,6 +30,12 @@ inline std::string rasterText(const Raster& raster)
         text += '\n';
     }
     return text;
+}
+
+// Every pixel of a raster, row by row, for comparing whole rasters.
+inline std::vector<Pixel> pixelsOf(const Raster& raster)
+{
+    return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
 }
 
 } // namespace quorvel

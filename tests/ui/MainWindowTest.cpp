@@ -7,6 +7,7 @@
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
+#include "tests/core/BlankPicture.h"
 #include "tests/store/TreeOutline.h"
 #include "tests/ui/ModalScript.h"
 #include "ui/ApplicationTitle.h"
@@ -86,19 +87,6 @@ public:
 
 private:
     std::string message_;
-};
-
-// A plain white picture of any size.
-class BlankPicture : public Graphic {
-public:
-    BlankPicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
-    std::int32_t width() override { return width_; }
-    std::int32_t height() override { return height_; }
-    void paint(Raster&) override {}
-
-private:
-    std::int32_t width_;
-    std::int32_t height_;
 };
 
 // Types a full path into the dialog's name box and confirms it, as a user

@@ -5,6 +5,7 @@
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "tests/support/FailureOf.h"
+#include "tests/core/RasterText.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,6 @@ private:
     Pixel colour_;
     bool failsToPaint_;
 };
-
-std::vector<Pixel> pixelsOf(const Raster& raster)
-{
-    return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
-}
 
 // An editor after start-up.
 struct BackgroundFixture {

@@ -9,6 +9,7 @@
 #include "store/TreeShape.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/TempFolder.h"
+#include "tests/core/BlankPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ namespace {
 using testing_support::failureOf;
 
 namespace fs = std::filesystem;
-
-// A blank picture: the raster it is painted on starts white.
-class BlankPicture : public Graphic {
-public:
-    std::int32_t width() override { return 12; }
-    std::int32_t height() override { return 8; }
-    void paint(Raster&) override {}
-};
 
 std::string readFile(const fs::path& path)
 {
@@ -69,7 +62,7 @@ protected:
     {
         editor.FormCreate();
         createRoot(tree);
-        editor.SourcePicture.assign(std::make_unique<BlankPicture>());
+        editor.SourcePicture.assign(std::make_unique<BlankPicture>(12, 8));
         editor.pictureRestore();
         // Store one polygon, then start the next and press once.
         editor.btnNewPolClick();

@@ -29,11 +29,6 @@ public:
     }
 };
 
-std::vector<Pixel> pixelsOf(const Raster& raster)
-{
-    return {raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())};
-}
-
 // A capture under way on the striped picture, painted with its original tiles kept.
 struct CornerFixture {
     FakeView view;

@@ -10,6 +10,7 @@
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "tests/support/TempFolder.h"
+#include "tests/core/BlankPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,6 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-class BlankPicture : public Graphic {
-public:
-    std::int32_t width() override { return 40; }
-    std::int32_t height() override { return 30; }
-    void paint(Raster&) override {}
-};
 
 // What a user sees of the tree: its outline, the file a save writes, and the
 // picture a redraw shows.
@@ -61,7 +55,7 @@ public:
     {
         editor.FormCreate();
         createRoot(tree);
-        editor.SourcePicture.assign(std::make_unique<BlankPicture>());
+        editor.SourcePicture.assign(std::make_unique<BlankPicture>(40, 30));
         editor.pictureRestore();
         store({{5, 5}, {30, 6}, {20, 25}});
         store({{8, 20}});

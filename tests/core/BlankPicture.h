@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/Graphic.h"
+#include "core/Raster.h"
+
+#include <cstdint>
+
+namespace quorvel {
+
+// A plain white picture of any size: painting leaves the raster as it is.
+class BlankPicture : public Graphic {
+public:
+    BlankPicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
+    std::int32_t width() override { return width_; }
+    std::int32_t height() override { return height_; }
+    void paint(Raster& /*raster*/) override {}
+
+private:
+    std::int32_t width_;
+    std::int32_t height_;
+};
+
+} // namespace quorvel
