@@ -5,6 +5,7 @@
 // (32 polygons), so the ratio shows what the size of the tree costs. With the
 // editor's history: "Borrar" on a top-level node holding all those polygons,
 // and Ctrl+Z bringing it back with its expanded nodes.
+#include "NoView.h"
 #include "core/editor/Editor.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -156,15 +157,7 @@ void deleteLast(benchmark::State& state, int polygons)
     s.window->hide();
 }
 
-// An editor's window that shows nothing and answers nothing.
-class NoView final : public EditorView {
-public:
-    void setStatusText(int, const std::string&) override {}
-    void setButtonEnabled(ToolButton, bool) override {}
-    std::optional<std::string> runFileDialog(FileDialog, const FileDialogSettings&) override { return std::nullopt; }
-    bool confirm(const std::string&) override { return false; }
-    void closeMainWindow() override {}
-};
+using bench::NoView;
 
 // The root, then a top-level node "Patch" holding the polygons, shown in a
 // window whose edits go through an editor's history; Patch and its first

@@ -6,6 +6,7 @@
 // resident memory across the deletion (a copy of the subtree would show as
 // some 20 MB here), and the nodes the history keeps detached.
 #include "ProcessStatus.h"
+#include "NoView.h"
 #include "core/editor/Editor.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -23,15 +24,7 @@ using namespace quorvel;
 
 constexpr int kNodes = 1000000;
 
-// An editor's window that shows nothing and answers nothing.
-class NoView final : public EditorView {
-public:
-    void setStatusText(int, const std::string&) override {}
-    void setButtonEnabled(ToolButton, bool) override {}
-    std::optional<std::string> runFileDialog(FileDialog, const FileDialogSettings&) override { return std::nullopt; }
-    bool confirm(const std::string&) override { return false; }
-    void closeMainWindow() override {}
-};
+using bench::NoView;
 
 // Polygons of 10 points under top, as the capture stores them (31 nodes a
 // polygon), up to nodes nodes with top.
