@@ -7,6 +7,7 @@
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 
+#include <span>
 #include <string>
 
 namespace quorvel {
@@ -119,12 +120,7 @@ void Editor::btnToTreeClick()
     // (undo takes them back), and the state and button keep their values.
     TreeNode* polygon = tree_.appendChild(root, polygonLabel(state_.PolygonNumber));
     addition.appended(polygon);
-    for (std::int32_t i = 0; i < state_.PointCount; ++i) {
-        const TPoint& p = state_.Points[static_cast<std::size_t>(i)];
-        TreeNode* point = tree_.appendChild(polygon, pointLabel(i));
-        tree_.appendChild(point, xLabel(p.X));
-        tree_.appendChild(point, yLabel(p.Y));
-    }
+    appendCorners(tree_, polygon, std::span(state_.Points).first(static_cast<std::size_t>(state_.PointCount)));
     state_.Capturing = false;
     clearPoints();
     state_.PointCount = 0;
