@@ -18,6 +18,11 @@ char16_t windows1252ToUnicode(unsigned char byte) noexcept;
 // The byte for a character, or nothing when the code page has no such character.
 std::optional<unsigned char> unicodeToWindows1252(char32_t character) noexcept;
 
+// The first character of text that the code page has not, or nothing when it
+// has them all. A surrogate pair is one character, given by its full code
+// point (U+1F600); a lone surrogate is a character of its own.
+std::optional<char32_t> firstCharacterOutsideWindows1252(std::u16string_view text) noexcept;
+
 // What a typed character outside the code page becomes.
 inline constexpr char kUnmappableByte = '?';
 
