@@ -23,7 +23,9 @@ std::optional<unsigned char> unicodeToWindows1252(char32_t character) noexcept;
 // point (U+1F600); a lone surrogate is a character of its own.
 std::optional<char32_t> firstCharacterOutsideWindows1252(std::u16string_view text) noexcept;
 
-// What a typed character outside the code page becomes.
+// What encodeWindows1252 writes for a character outside the code page. The
+// tree window never stores one: it refuses such text first
+// (firstCharacterOutsideWindows1252).
 inline constexpr char kUnmappableByte = '?';
 
 std::u16string decodeWindows1252(std::string_view bytes);
