@@ -5,6 +5,7 @@
 //
 // Files named on the command line open once the window shows, as if chosen in
 // their open dialogs: the picture first, then the polygon file.
+#include "core/file/BrokenPipes.h"
 #include "store/PolygonTree.h"
 #include "ui/FailureReport.h"
 #include "ui/FilesToOpen.h"
@@ -50,6 +51,8 @@ int main(int argc, char* argv[])
 {
     using namespace quorvel;
 
+    // Before Qt starts its threads, so that it holds for all of them.
+    ignoreBrokenPipes();
     // Answered before Qt starts, so that it needs no display.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {

@@ -12,6 +12,7 @@
 #include "core/FailureText.h"
 #include "core/exchange/Conversion.h"
 #include "core/exchange/ExchangeFormat.h"
+#include "core/file/BrokenPipes.h"
 #include "store/Failure.h"
 
 #include <cstdio>
@@ -111,6 +112,7 @@ void reportFailure(std::string_view message)
 
 int main(int argc, char** argv)
 {
+    quorvel::ignoreBrokenPipes();
     const std::optional<Arguments> arguments = parseArguments(argc, argv);
     if (arguments && arguments->help) {
         std::fputs(kUsageText, stdout);

@@ -9,6 +9,7 @@
 //                         button does, which draws its polygons over it
 #include "core/FailureText.h"
 #include "core/editor/Editor.h"
+#include "core/file/BrokenPipes.h"
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
 #include "core/file/SafeReplace.h"
@@ -158,6 +159,7 @@ void reportFailure(std::string_view message)
 
 int main(int argc, char** argv)
 {
+    quorvel::ignoreBrokenPipes();
     const std::optional<Options> options = parseOptions(argc, argv);
     if (!options) {
         std::fputs(kUsageText, stderr);

@@ -16,6 +16,18 @@ constexpr std::array<char16_t, 32> kHighControls = {
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// The character at text[i], which then moves past it: a surrogate pair is one
+// character, a lone surrogate one of its own.
+char32_t takeCharacter(std::u16string_view text, std::size_t& i) noexcept
+{
+    const char16_t unit = text[i++];
+    if (isHighSurrogate(unit) && i < text.size() && isLowSurrogate(text[i])) {
+        const char16_t low = text[i++];
+        return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+    }
+    return unit;
+}
+
 } // namespace
 
 char16_t windows1252ToUnicode(unsigned char byte) noexcept
@@ -43,18 +55,22 @@ std::u16string decodeWindows1252(std::string_view bytes)
     return text;
 }
 
+std::optional<char32_t> firstCharacterOutsideWindows1252(std::u16string_view text) noexcept
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t character = takeCharacter(text, i);
+        if (!unicodeToWindows1252(character))
+            return character;
+    }
+    return std::nullopt;
+}
+
 std::string encodeWindows1252(std::u16string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            bytes += kUnmappableByte;
-            ++i;
-            continue;
-        }
-        const std::optional<unsigned char> byte = unicodeToWindows1252(unit);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<unsigned char> byte = unicodeToWindows1252(takeCharacter(text, i));
         bytes += byte ? static_cast<char>(*byte) : kUnmappableByte;
     }
     return bytes;

@@ -18,7 +18,14 @@ char16_t windows1252ToUnicode(unsigned char byte) noexcept;
 // The byte for a character, or nothing when the code page has no such character.
 std::optional<unsigned char> unicodeToWindows1252(char32_t character) noexcept;
 
-// What a typed character outside the code page becomes.
+// The first character of text that the code page has not, or nothing when it
+// has them all. A surrogate pair is one character, given by its full code
+// point (U+1F600); a lone surrogate is a character of its own.
+std::optional<char32_t> firstCharacterOutsideWindows1252(std::u16string_view text) noexcept;
+
+// What encodeWindows1252 writes for a character outside the code page. The
+// tree window never stores one: it refuses such text first
+// (firstCharacterOutsideWindows1252).
 inline constexpr char kUnmappableByte = '?';
 
 std::u16string decodeWindows1252(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "ui/PolygonTreeModel.h"
 
+#include "store/Failure.h"
 #include "store/Windows1252.h"
 
 #include <QStringView>
@@ -7,6 +8,22 @@
 #include <string>
 
 namespace quorvel {
+namespace {
+
+// Why typed text cannot be a label: the character named by its glyph, where it
+// has a visible one, and by its code point.
+std::string refusedCharacterText(char32_t character)
+{
+    QString named = QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+    if (QChar::isPrint(character))
+        named = QStringLiteral("«%1» (%2)").arg(QString::fromUcs4(&character, 1), named);
+    return QStringLiteral("La etiqueta no puede llevar el carácter %1: los archivos de polígonos guardan sus "
+                          "etiquetas en Windows-1252, que no lo tiene")
+        .arg(named)
+        .toStdString();
+}
+
+} // namespace
 
 PolygonTreeModel::PolygonTreeModel(PolygonTree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
 {
@@ -97,10 +114,13 @@ bool PolygonTreeModel::setData(const QModelIndex& index, const QVariant& value, 
     if (text == labelText(*node))
         return true;
     const QStringView view(text);
-    const std::string bytes = encodeWindows1252(std::u16string_view(view.utf16(), std::size_t(view.size())));
-    // Other text can give the same bytes (a character outside the code page
-    // typed over a '?'): that edits nothing.
-    const bool edits = bytes != node->label();
+    const std::u16string_view typed(view.utf16(), std::size_t(view.size()));
+    // A polygon file could only hold such a label changed: refused before
+    // anything is set, so the label stays as it was.
+    if (const std::optional<char32_t> lacking = firstCharacterOutsideWindows1252(typed))
+        throw Failure(refusedCharacterText(*lacking));
+    // Each character left has a byte of its own, so other text gives other bytes.
+    const std::string bytes = encodeWindows1252(typed);
     try {
         if (setLabel_)
             setLabel_(node, bytes);
@@ -108,12 +128,11 @@ bool PolygonTreeModel::setData(const QModelIndex& index, const QVariant& value, 
             tree_.setLabel(node, bytes);
     } catch (...) {
         // A change notice that failed came after the label took its bytes.
-        if (edits && node->label() == bytes)
+        if (node->label() == bytes)
             emit labelEdited();
         throw;
     }
-    if (edits)
-        emit labelEdited();
+    emit labelEdited();
     return true;
 }
 

@@ -17,7 +17,8 @@ namespace quorvel {
 // (a polygon file load) a model reset.
 //
 // Labels are bytes shown as Windows-1252 text; an edit stores the typed text by
-// the same code page.
+// the same code page, and text with a character the code page lacks is refused
+// with a Failure naming it (the label stays as it was).
 class PolygonTreeModel final : public QAbstractItemModel, private TreeObserver {
     Q_OBJECT
 public:

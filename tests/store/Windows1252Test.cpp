@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace quorvel {
@@ -73,6 +75,29 @@ TEST(Windows1252Test, CharactersOutsideTheCodePageBecomeQuestionMarks)
     EXPECT_EQ(encodeWindows1252(std::u16string{u'x', char16_t(0xD83D)}), "x?");
     EXPECT_EQ(encodeWindows1252(std::u16string{char16_t(0xDE00), u'y'}), "?y");
     EXPECT_EQ(encodeWindows1252(u""), "");
+}
+
+// The character an edit is refused for: the first the code page lacks, a
+// character beyond the BMP by its code point, not by its surrogates.
+TEST(Windows1252Test, FindsTheFirstCharacterOutsideTheCodePage)
+{
+    struct Case {
+        std::u16string text;
+        std::optional<char32_t> outside;
+    };
+    const Case cases[] = {
+        {u"", std::nullopt},
+        {u"Pol\u00EDgono \u20AC5 \u0081", std::nullopt},
+        {u"Zona \u03A9", U'\u03A9'},
+        {u"\u2013\u4E2D\u03A9", U'\u4E2D'},
+        {u"a\U0001F600\u03A9", U'\U0001F600'},
+        {u"\u0080", U'\u0080'},
+        {std::u16string{u'x', char16_t(0xD83D)}, char32_t(0xD83D)},
+        {std::u16string{char16_t(0xDE00), u'y'}, char32_t(0xDE00)},
+        {std::u16string{char16_t(0xD83D), u'y'}, char32_t(0xD83D)},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(firstCharacterOutsideWindows1252(cases[i].text), cases[i].outside) << "case " << i;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The item model over the polygon tree: its indexes, its text, and its signals
 // while the tree changes under it.
 #include "store/DetachedSubtree.h"
+#include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "ui/PolygonTreeModel.h"
@@ -39,6 +40,7 @@ private slots:
     void labelsAreWindows1252Text_data();
     void labelsAreWindows1252Text();
     void longLabelsAreShownCutButEditedWhole();
+    void textOutsideTheCodePageIsRefused();
 };
 
 // The tester checks the model's answers after every signal; the changes are
@@ -201,8 +203,6 @@ void TreeModelTest::labelsAreWindows1252Text_data()
     QTest::newRow("latin") << QByteArray("Pol\xEDgono \xF1") << QStringLiteral("Polígono ñ") << QStringLiteral("Polígono ñ");
     QTest::newRow("euro and quotes") << QByteArray("\x80\x93x\x94") << QStringLiteral("€“x”") << QStringLiteral("€“x”");
     QTest::newRow("undefined byte") << QByteArray("a\x81z") << QStringLiteral("a\u0081z") << QStringLiteral("a\u0081z");
-    QTest::newRow("outside the code page") << QByteArray("?-?") << QStringLiteral("?-?") << QStringLiteral("Ā-中");
-    QTest::newRow("beyond the BMP") << QByteArray("X=?") << QStringLiteral("X=?") << QStringLiteral("X=\U0001F600");
 }
 
 void TreeModelTest::labelsAreWindows1252Text()
@@ -233,6 +233,24 @@ void TreeModelTest::longLabelsAreShownCutButEditedWhole()
     QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), shown);
     QCOMPARE(model.data(model.index(0, 0), Qt::EditRole).toString().size(), qsizetype(longLabel.size()));
     QCOMPARE(model.data(model.index(1, 0)).toString(), QString(PolygonTreeModel::kLongestShownLabel, QChar('y')));
+}
+
+// Text the code page cannot hold fails the edit before anything is set: the
+// label stays, the setter is not called, no labelEdited.
+void TreeModelTest::textOutsideTheCodePageIsRefused()
+{
+    PolygonTree tree;
+    TreeNode* node = tree.appendTopLevel("X=1");
+    PolygonTreeModel model(tree);
+    int setterCalls = 0;
+    model.setLabelSetter([&setterCalls](TreeNode*, std::string_view) { ++setterCalls; });
+    QSignalSpy edited(&model, &PolygonTreeModel::labelEdited);
+    for (const QString& typed : {QStringLiteral("Ā-中"), QStringLiteral("X=\U0001F600")}) {
+        QVERIFY_THROWS_EXCEPTION(Failure, model.setData(model.index(0, 0), typed));
+        QCOMPARE(node->label(), "X=1");
+    }
+    QCOMPARE(setterCalls, 0);
+    QCOMPARE(edited.count(), 0);
 }
 
 } // namespace quorvel

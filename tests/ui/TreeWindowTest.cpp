@@ -268,6 +268,8 @@ private slots:
     void tooltipShowsOnlyLabelsCutShort();
     void selectionIsHiddenWithoutFocus();
     void editsThatChangeTheTreeAreSignalled();
+    void labelsOutsideTheCodePageAreRefused_data();
+    void labelsOutsideTheCodePageAreRefused();
     void failuresAreReportedAndTheWindowGoesOn_data();
     void failuresAreReportedAndTheWindowGoesOn();
     void undoAndRedoBringBackTheTreeAndItsLook_data();
@@ -690,20 +692,83 @@ void TreeWindowTest::editsThatChangeTheTreeAreSignalled()
         QTRY_COMPARE(QApplication::focusWidget(), w.polygons);
         QVERIFY2(edited.count() == sent, what);
     };
+    // The report of a refused edit is closed as it comes.
+    ModalScript reports;
     f->select("0/1");
     step("an edit to new text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
     step("an edit to the same text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
-    // Neither "✓" nor "✗" is in the code page: each is stored as "?".
-    step("a character outside the code page", [&] { editLabel(w, QStringLiteral("Zone ✓")); }, 2);
-    step("other text for the same bytes", [&] { editLabel(w, QStringLiteral("Zone ✗")); }, 2);
-    step("a node the delete rule keeps", [&] { w.Borrar1Click(); }, 2);
+    // "✓" is not in the code page: the edit is refused, and once the report is
+    // gone the window system gives the window back its activation.
+    step("a character outside the code page", [&] {
+        editLabel(w, QStringLiteral("Zone ✓"));
+        QTRY_COMPARE(reports.captions.size(), 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        f->showActive();
+    }, 1);
+    step("a node the delete rule keeps", [&] { w.Borrar1Click(); }, 1);
     f->select("0/2");
-    step("a deletion", [&] { w.Borrar1Click(); }, 3);
+    step("a deletion", [&] { w.Borrar1Click(); }, 2);
     step("a load", [&] {
         PolygonTree::BulkUpdate load(f->tree);
         f->tree.clear();
         createRoot(f->tree);
-    }, 3);
+    }, 2);
+}
+
+void TreeWindowTest::labelsOutsideTheCodePageAreRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the report; empty when the edit is stored
+    QTest::addColumn<QByteArray>("label");
+    const QString refusal = QStringLiteral("La etiqueta no puede llevar el carácter %1: los archivos de polígonos "
+                                           "guardan sus etiquetas en Windows-1252, que no lo tiene.");
+    const QByteArray unchanged("Polygon 1");
+    QTest::newRow("omega") << QStringLiteral("Zona Ω") << refusal.arg(QStringLiteral("«Ω» (U+03A9)")) << unchanged;
+    QTest::newRow("beyond the BMP") << QStringLiteral("\U0001F600")
+                                    << refusal.arg(QStringLiteral("«\U0001F600» (U+1F600)")) << unchanged;
+    QTest::newRow("first of several, after valid text")
+        << QStringLiteral("Zona – 中 Ω") << refusal.arg(QStringLiteral("«中» (U+4E2D)")) << unchanged;
+    QTest::newRow("a control, by its code point alone")
+        << QStringLiteral("a\u0080b") << refusal.arg(QStringLiteral("U+0080")) << unchanged;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) << refusal.arg(QStringLiteral("U+D83D")) << unchanged;
+    QTest::newRow("in the code page") << QStringLiteral("é €") << QString() << QByteArray("\xE9 \x80");
+}
+
+// A label the polygon file cannot hold is refused with a report naming the
+// character, rather than stored with a '?' in its place: the label stays, and
+// the edit is neither unsaved work nor a step of the history.
+void TreeWindowTest::labelsOutsideTheCodePageAreRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, label);
+    Tfrmpolygons& w = f->window;
+    WithEditor e(*f);
+    w.polygons->expandAll();
+    f->showActive();
+    QSignalSpy edited(&w, &Tfrmpolygons::treeEdited);
+    QString text;
+    ModalScript script;
+    script.then([&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+
+    f->select("0/1");
+    editLabel(w, typed);
+    if (!shown.isEmpty())
+        QTRY_COMPARE(script.captions.size(), 1);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    f->showActive();
+    QTRY_COMPARE(QApplication::focusWidget(), w.polygons);
+
+    QCOMPARE(text, shown);
+    const std::string_view stored = f->node("0/1")->label();
+    QCOMPARE(QByteArray(stored.data(), qsizetype(stored.size())), label);
+    QCOMPARE(edited.count(), shown.isEmpty() ? 1 : 0);
+    QCOMPARE(e.editor.history().canUndo(), shown.isEmpty());
 }
 
 void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn_data()
