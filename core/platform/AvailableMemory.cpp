@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace quorvel {
@@ -224,11 +225,29 @@ void takeLeast(std::uint64_t& least, std::optional<std::uint64_t> room)
         least = std::min(least, *room);
 }
 
+// Where the process's memory cgroup is. /proc/self/mountinfo costs more to
+// read than all the other files together (150 us against 20 to 40 each, on
+// the machine measured), and mounts hardly change, so its reading is kept for
+// as long as the process stays in the same cgroup.
+std::optional<CgroupFolder> ownCgroupFolder()
+{
+    static std::mutex lock;
+    static std::string cgroupSeen;
+    static std::optional<CgroupFolder> folderSeen;
+    std::string cgroup = fileText("/proc/self/cgroup");
+    const std::lock_guard<std::mutex> guard(lock);
+    if (cgroup.empty() || cgroup != cgroupSeen) {
+        folderSeen = memoryCgroupFolder(cgroup, fileText("/proc/self/mountinfo"));
+        cgroupSeen = std::move(cgroup);
+    }
+    return folderSeen;
+}
+
 // The least room of the process's memory cgroup and every one above it: a
 // limit anywhere up the tree binds.
 std::optional<std::uint64_t> cgroupTreeRoom()
 {
-    const auto folder = memoryCgroupFolder(fileText("/proc/self/cgroup"), fileText("/proc/self/mountinfo"));
+    const auto folder = ownCgroupFolder();
     if (!folder)
         return std::nullopt;
     const char* limitFile = folder->version2 ? "/memory.max" : "/memory.limit_in_bytes";

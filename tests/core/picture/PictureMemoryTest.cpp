@@ -32,8 +32,9 @@ namespace {
 
 using Reader = std::unique_ptr<Graphic> (*)(std::vector<std::uint8_t>);
 
-// Far below any of the refused pictures' pixels, above the one that loads.
-constexpr std::uint64_t kCgroupLimit = std::uint64_t{128} << 20;
+// Below any of the refused pictures' pixels, well above the one that loads
+// (the sanitizer build's child copies many of its parent's pages too).
+constexpr std::uint64_t kCgroupLimit = std::uint64_t{256} << 20;
 
 std::string readAndPaint(Reader read, const std::vector<std::uint8_t>& bytes)
 {
@@ -157,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RoomCase{"arithmetic_jpeg_declaring_20000_square", readJpeg,
                              [] { return declaringSize(flatJpeg(64, 64, false), 20000, 20000); },
                              noRoomFor(20000, 20000)},
-                    // Its 64 MB raster fits; its 96 MB of coefficients beside it do not.
+                    // Its 144 MB raster fits; its 216 MB of coefficients beside it do not.
                     RoomCase{"progressive_jpeg_whose_coefficients_do_not_fit", readJpeg,
-                             [] { return flatJpeg(4000, 4000, true); }, noRoomFor(4000, 4000)},
+                             [] { return flatJpeg(6000, 6000, true); }, noRoomFor(6000, 6000)},
                     RoomCase{"bitmap_of_2000_square_loads", readBitmap, [] { return oneBitBitmap(2000, 2000); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -109,6 +109,8 @@ TEST(AvailableMemoryTest, ResourceLimitsLeaveTheirRestAndNoLimitLeavesAnything)
 TEST(AvailableMemoryTest, AnAddressSpaceLimitBindsThisProcess)
 {
     EXPECT_GT(availableMemory(), 64 * kMiB); // a test machine has that much to spare
+    if (!testing_support::kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address sanitizer needs all of the address space";
     const std::string outcome = testing_support::runInChild([] {
         testing_support::limitAddressSpaceToHeadroom(64 * kMiB);
         const std::uint64_t room = availableMemory();
