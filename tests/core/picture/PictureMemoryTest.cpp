@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,21 @@ std::vector<std::uint8_t> oneBitBitmap(std::int32_t width, std::int32_t height)
     const std::uint64_t allRows = rowBytes * std::uint64_t(height);
     return testdata::bitmapFile(header, std::vector<std::uint8_t>(allRows / 32 + 1, 0x55), 0,
                                 std::uint32_t(14 + header.size() + allRows));
+}
+
+// An icon of one 1-bit image of width x height, black with its AND mask
+// (icons hold every row of both).
+std::vector<std::uint8_t> oneBitIcon(std::int32_t width, std::int32_t height)
+{
+    using testdata::Bytes;
+    const std::size_t rowBytes = (std::size_t(width) + 31) / 32 * 4;
+    Bytes dib = testdata::infoHeader(width, 2 * height, 1, 0, 2);
+    dib.u32(0x00000000).u32(0x00FFFFFF).append(std::vector<std::uint8_t>(2 * rowBytes * std::size_t(height), 0));
+    Bytes file;
+    file.u16(0).u16(1).u16(1);                  // ICONDIR: one icon image
+    file.u8(0).u8(0).u8(2).u8(0).u16(1).u16(1); // said to be 256 x 256, 2 colours
+    file.u32(std::uint32_t(dib.size())).u32(22).append(dib.get());
+    return file.get();
 }
 
 // A flat JPEG of width x height: grey and arithmetic coded (a few hundred
@@ -149,19 +165,20 @@ TEST_P(PictureMemoryTest, IsRefusedAtOnceWhenItCannotFit)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, PictureMemoryTest,
-    testing::Values(RoomCase{"placeable_wmf_of_32767_square_in_46_bytes", readMetafile,
-                             [] { return test::WmfBuilder(32767, 32767, 96).finish(); }, noRoomFor(32767, 32767)},
-                    RoomCase{"emf_of_20000_square", readMetafile,
-                             [] { return test::EmfBuilder(2000000, 2000000).finish(); }, noRoomFor(20000, 20000)},
-                    RoomCase{"bitmap_of_10000_square", readBitmap, [] { return oneBitBitmap(10000, 10000); },
-                             noRoomFor(10000, 10000)},
-                    RoomCase{"arithmetic_jpeg_declaring_20000_square", readJpeg,
-                             [] { return declaringSize(flatJpeg(64, 64, false), 20000, 20000); },
-                             noRoomFor(20000, 20000)},
-                    // Its 144 MB raster fits; its 216 MB of coefficients beside it do not.
-                    RoomCase{"progressive_jpeg_whose_coefficients_do_not_fit", readJpeg,
-                             [] { return flatJpeg(6000, 6000, true); }, noRoomFor(6000, 6000)},
-                    RoomCase{"bitmap_of_2000_square_loads", readBitmap, [] { return oneBitBitmap(2000, 2000); }, ""}),
+    testing::Values(
+        RoomCase{"placeable_wmf_of_32767_square_in_46_bytes", readMetafile,
+                 [] { return test::WmfBuilder(32767, 32767, 96).finish(); }, noRoomFor(32767, 32767)},
+        RoomCase{"emf_of_20000_square", readMetafile, [] { return test::EmfBuilder(2000000, 2000000).finish(); },
+                 noRoomFor(20000, 20000)},
+        RoomCase{"bitmap_of_10000_square", readBitmap, [] { return oneBitBitmap(10000, 10000); },
+                 noRoomFor(10000, 10000)},
+        RoomCase{"arithmetic_jpeg_declaring_20000_square", readJpeg,
+                 [] { return declaringSize(flatJpeg(64, 64, false), 20000, 20000); }, noRoomFor(20000, 20000)},
+        // Its 144 MB raster fits; its 216 MB of coefficients beside it do not.
+        RoomCase{"progressive_jpeg_whose_coefficients_do_not_fit", readJpeg, [] { return flatJpeg(6000, 6000, true); },
+                 noRoomFor(6000, 6000)},
+        RoomCase{"icon_of_10000_square", readIcon, [] { return oneBitIcon(10000, 10000); }, noRoomFor(10000, 10000)},
+        RoomCase{"bitmap_of_2000_square_loads", readBitmap, [] { return oneBitBitmap(2000, 2000); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
