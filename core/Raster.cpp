@@ -1,6 +1,7 @@
 #include "core/Raster.h"
 
 #include "core/file/OutOfMemory.h"
+#include "core/platform/AvailableMemory.h"
 #include "store/HugePages.h"
 
 #include <algorithm>
@@ -9,6 +10,13 @@
 
 namespace quorvel {
 
+void Raster::requireRoom(std::int64_t width, std::int64_t height, std::uint64_t bytes)
+{
+    const bool tooMany = width > 0 && height > 0 && width > kMaxPixels / height;
+    if (tooMany || (bytes >= kSmallBlockBytes && bytes > availableMemory()))
+        throw notEnoughMemoryForPicture(width, height);
+}
+
 void Raster::setSize(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0) {
@@ -16,8 +24,9 @@ void Raster::setSize(std::int32_t width, std::int32_t height)
         width_ = height_ = 0;
         return;
     }
+    requireRoom(width, height);
     const std::int64_t count = std::int64_t{width} * height;
-    Pixel* pixels = count <= kMaxPixels ? new (std::nothrow) Pixel[std::size_t(count)] : nullptr;
+    Pixel* pixels = new (std::nothrow) Pixel[std::size_t(count)];
     if (pixels == nullptr)
         throw notEnoughMemoryForPicture(width, height);
     adviseHugePages(pixels, std::size_t(count) * sizeof(Pixel));
@@ -32,6 +41,7 @@ std::unique_ptr<Raster> Raster::copy() const
     auto result = std::make_unique<Raster>();
     if (isEmpty())
         return result;
+    requireRoom(width_, height_);
     const std::size_t count = std::size_t(width_) * std::size_t(height_);
     Pixel* pixels = new (std::nothrow) Pixel[count];
     if (pixels == nullptr)

@@ -5,6 +5,7 @@
 #include "core/Color.h"
 #include "core/OriginalTiles.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,25 @@ public:
     // The most pixels one raster may hold: 4 GiB, so that a picture and the copy
     // the window shows still fit in memory together. 30,000 x 20,000 is well inside.
     static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 30;
+
+    // Fails with "Not enough memory for a picture of W x H pixels" unless a
+    // block of bytes for a width x height picture may be had now: at most
+    // kMaxPixels pixels, and bytes within the memory the process may still
+    // take (availableMemory, read at each call, so that the picture is
+    // refused before the allocation rather than the process killed after).
+    // Every block of a picture's size is checked so just before it is made.
+    // Blocks below kSmallBlockBytes are taken as fitting without asking the
+    // system, so that the many small bitmaps and masks a metafile may hold
+    // cost no file reads.
+    static constexpr std::uint64_t kSmallBlockBytes = std::uint64_t{16} << 20;
+    static void requireRoom(std::int64_t width, std::int64_t height, std::uint64_t bytes);
+    // The same for the picture's pixels themselves.
+    static void requireRoom(std::int64_t width, std::int64_t height)
+    {
+        requireRoom(width, height,
+                    std::uint64_t(std::max<std::int64_t>(width, 0)) * std::uint64_t(std::max<std::int64_t>(height, 0))
+                        * sizeof(Pixel));
+    }
 
     Raster() = default; // empty
     // Both sides > 0 give a white raster; anything else an empty one. Fails with

@@ -5,6 +5,7 @@
 // a handler in this file's table.
 #include "core/metafile/EmfRecords.h"
 #include "core/metafile/Gdi.h"
+#include "core/metafile/GdiGeometry.h"
 #include "core/metafile/Players.h"
 #include "core/metafile/RecordDispatch.h"
 
@@ -341,10 +342,8 @@ std::optional<QRegion> readRegionData(const RecordView& r, std::size_t offset, s
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = offset + 32 + std::size_t(i) * 16;
         const std::int64_t left = r.i32(at), top = r.i32(at + 4), right = r.i32(at + 8), bottom = r.i32(at + 12);
-        const auto fit
-            = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
         if (right > left && bottom > top)
-            rects.emplace_back(QPoint(fit(left), fit(top)), QPoint(fit(right) - 1, fit(bottom) - 1));
+            rects.push_back(pixelSpan(left, top, right, bottom));
     }
     return unionOf(rects);
 }

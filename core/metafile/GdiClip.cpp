@@ -84,7 +84,7 @@ void Gdi::offsetClipRegion(QPointF offset)
     const QPointF delta = map(offset) - map(QPointF(0, 0));
     if (!finite(delta))
         return;
-    state_.clip.translate(clampToInt(roundToPixel(delta.x())), clampToInt(roundToPixel(delta.y())));
+    state_.clip.translate(regionShift(state_.clip.boundingRect(), roundToPixel(delta.x()), roundToPixel(delta.y())));
 }
 
 // ---- Regions ----

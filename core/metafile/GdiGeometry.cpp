@@ -4,15 +4,41 @@
 
 #include <QPolygon>
 
+#include <limits>
+
 namespace quorvel {
+
+namespace {
+
+constexpr std::int64_t kClampLimit = 1 << 30;
+
+} // namespace
+
+QRect pixelSpan(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+{
+    constexpr std::int64_t kWidest = std::numeric_limits<int>::max();
+    const std::int64_t x1 = clampToInt(right);
+    const std::int64_t y1 = clampToInt(bottom);
+    const std::int64_t x0 = std::clamp<std::int64_t>(clampToInt(left), x1 - kWidest, x1);
+    const std::int64_t y0 = std::clamp<std::int64_t>(clampToInt(top), y1 - kWidest, y1);
+    return QRect(QPoint(int(x0), int(y0)), QPoint(int(x1 - 1), int(y1 - 1)));
+}
 
 QRect pixelRect(QPointF a, QPointF b)
 {
-    const int x0 = clampToInt(roundToPixel(std::min(a.x(), b.x())));
-    const int x1 = clampToInt(roundToPixel(std::max(a.x(), b.x())));
-    const int y0 = clampToInt(roundToPixel(std::min(a.y(), b.y())));
-    const int y1 = clampToInt(roundToPixel(std::max(a.y(), b.y())));
-    return QRect(x0, y0, x1 - x0, y1 - y0);
+    return pixelSpan(roundToPixel(std::min(a.x(), b.x())), roundToPixel(std::min(a.y(), b.y())),
+                     roundToPixel(std::max(a.x(), b.x())), roundToPixel(std::max(a.y(), b.y())));
+}
+
+QPoint regionShift(const QRect& bounds, std::int64_t dx, std::int64_t dy)
+{
+    if (bounds.isEmpty())
+        return {};
+    // right() and bottom() are the last pixels; kClampLimit is the most an edge may be.
+    const auto within = [](std::int64_t by, std::int64_t first, std::int64_t last) {
+        return int(std::min(std::max(by, -kClampLimit - first), kClampLimit - 1 - last));
+    };
+    return {within(dx, bounds.left(), bounds.right()), within(dy, bounds.top(), bounds.bottom())};
 }
 
 // QRegion's own scan conversion goes wrong (and leaks) on coordinates

@@ -394,6 +394,9 @@ QRegion GdiPainter::strokedPixels(const Figures& figures, const DcState& state, 
                            .intersected(QRect(0, 0, raster_.width(), raster_.height()));
     if (area.isEmpty())
         return {};
+    // Up to a second raster's worth beside the raster.
+    Raster::requireRoom(raster_.width(), raster_.height(),
+                        std::uint64_t(area.width()) * std::uint64_t(area.height()) * sizeof(Pixel));
     QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (mask.isNull())
         return {};

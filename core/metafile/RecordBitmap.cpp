@@ -5,6 +5,7 @@
 // decoder's throwing checks.)
 #include "core/metafile/Players.h"
 
+#include "core/Raster.h"
 #include "core/metafile/Gdi.h"
 
 #include "core/picture/Dib.h"
@@ -32,6 +33,8 @@ RecordBitmap toImage(const DibImage& dib, bool bottomUp)
 {
     RecordBitmap bitmap;
     bitmap.bottomUp = bottomUp;
+    // A second copy of the decoded pixels, made while they are still held.
+    Raster::requireRoom(dib.width, dib.height);
     bitmap.image = QImage(dib.width, dib.height, QImage::Format_ARGB32);
     if (bitmap.image.isNull() || dib.pixels.size() != std::size_t(dib.width) * std::size_t(dib.height))
         return RecordBitmap{};
@@ -90,6 +93,7 @@ std::optional<RecordBitmap> decodeMonochromeBitmap(ByteView info, ByteView bits)
         return std::nullopt;
     RecordBitmap bitmap;
     bitmap.bottomUp = height > 0;
+    Raster::requireRoom(width, std::int64_t(rows));
     bitmap.image = QImage(int(width), int(rows), QImage::Format_ARGB32);
     if (bitmap.image.isNull())
         return std::nullopt;

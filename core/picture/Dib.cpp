@@ -617,7 +617,8 @@ void paintDibBits(const DibFormat& format, ByteView bits, const PixelTarget& tar
 std::vector<Pixel> allocateImagePixels(std::int32_t width, std::int32_t height)
 {
     const std::int64_t count = std::int64_t{width} * height;
-    if (width > 0 && height > 0 && count <= Raster::kMaxPixels) {
+    if (width > 0 && height > 0) {
+        Raster::requireRoom(width, height);
         try {
             return std::vector<Pixel>(std::size_t(count));
         } catch (const std::bad_alloc&) {

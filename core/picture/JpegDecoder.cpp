@@ -113,7 +113,7 @@ bool isCmyk(const jpeg_decompress_struct& cinfo)
     return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
 }
 
-void startDecoding(Decompression& d)
+void prepareDecoding(Decompression& d)
 {
     readHeader(d);
     jpeg_decompress_struct& cinfo = d.cinfo;
@@ -126,7 +126,26 @@ void startDecoding(Decompression& d)
     // Grey and colour files come out straight in the raster's layout. libjpeg
     // turns YCCK into CMYK but goes no further; convertCmykRow does the rest.
     cinfo.out_color_space = isCmyk(cinfo) ? JCS_CMYK : JCS_EXT_BGRX;
-    jpeg_start_decompress(&cinfo);
+}
+
+void startDecoding(Decompression& d) { jpeg_start_decompress(&d.cinfo); }
+
+// What libjpeg allocates at the start for a picture of several scans
+// (progressive ones among them): every coefficient of the picture, a block of
+// 64 per 8 x 8 pixels of each component, rounded up to whole sampling units;
+// a file of one scan needs only a few rows.
+std::uint64_t coefficientBytes(jpeg_decompress_struct& cinfo)
+{
+    if (!jpeg_has_multiple_scans(&cinfo))
+        return 0;
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        const auto roundUp = [](std::uint64_t n, std::uint64_t unit) { return (n + unit - 1) / unit * unit; };
+        bytes += roundUp(component.width_in_blocks, std::uint64_t(component.h_samp_factor))
+            * roundUp(component.height_in_blocks, std::uint64_t(component.v_samp_factor)) * sizeof(JBLOCK);
+    }
+    return bytes;
 }
 
 // a * b / 255, rounded, for bytes.
@@ -226,6 +245,9 @@ JpegSize readJpegSize(ByteView file)
 void decodeJpeg(ByteView file, JpegSize size, Pixel* pixels, const JpegRowCopy& copy)
 {
     Decompressor decompressor(file);
+    decompressor.run(prepareDecoding);
+    // Checked before libjpeg allocates it, beside the pixels already had.
+    Raster::requireRoom(size.width, size.height, coefficientBytes(decompressor.state().cinfo));
     decompressor.run(startDecoding);
     Decompression& d = decompressor.state();
     // The same file gave size at load, so this cannot fail; it is checked

@@ -26,9 +26,10 @@ void JpegPicture::paint(Raster& target)
     }
     // A target of another size: the whole picture is decoded aside and its
     // rows copied onto the common part as they come.
+    Raster::requireRoom(size_.width, size_.height);
     const std::int64_t count = std::int64_t{size_.width} * size_.height;
     // Not filled first: the decoder writes every pixel or fails.
-    Pixel* pixels = count <= Raster::kMaxPixels ? new (std::nothrow) Pixel[std::size_t(count)] : nullptr;
+    Pixel* pixels = new (std::nothrow) Pixel[std::size_t(count)];
     if (pixels == nullptr)
         throw notEnoughMemoryForPicture(size_.width, size_.height);
     const std::unique_ptr<Pixel[]> decoded(pixels);

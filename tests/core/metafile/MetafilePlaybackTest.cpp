@@ -99,6 +99,33 @@ INSTANTIATE_TEST_SUITE_P(
                        return line(b, 0, 1, 8, 1).finish();
                    },
                    rows({{1, "KKK......."}})},
+        PictureRow{"an intersected clipping rectangle over every coordinate clips nothing",
+                   [] {
+                       EmfBuilder b;
+                       b.record(Emr::IntersectClipRect,
+                                {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()});
+                       return line(b, 0, 1, 8, 1).finish();
+                   },
+                   rows({{1, "KKKKKKKK.."}})},
+        PictureRow{"an excluded clipping rectangle over every coordinate clips everything",
+                   [] {
+                       EmfBuilder b;
+                       b.record(Emr::ExcludeClipRect,
+                                {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()});
+                       return line(b, 0, 1, 8, 1).finish();
+                   },
+                   rows({})},
+        PictureRow{"a clipping region moved ever further out stays out",
+                   [] {
+                       EmfBuilder b;
+                       b.record(Emr::IntersectClipRect, {0, 0, 10, 10});
+                       for (int i = 0; i < 4; ++i)
+                           b.record(Emr::OffsetClipRgn, {1 << 30, 0});
+                       return line(b, 0, 1, 8, 1).finish();
+                   },
+                   rows({})},
         PictureRow{"RestoreDC brings back the clipping saved before",
                    [] {
                        EmfBuilder b;
