@@ -5,13 +5,13 @@
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
 #include "core/file/InPlaceWrite.h"
+#include "core/file/SaveTemporary.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstddef>
@@ -24,20 +24,6 @@ namespace {
 
 // As many links as the system follows in one path before it gives up.
 constexpr int kMaxLinkHops = 40;
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The file a path names once symbolic links in its last part are followed, so
 // that a save replaces the file a link points to and not the link. A path that
@@ -64,51 +50,6 @@ void ignoreFileSizeSignal()
     static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)ignored;
 }
-
-// A new file in the target's folder that becomes the target by rename() once
-// it is complete; removed again unless committed.
-class TempFile {
-public:
-    // Created with mode 0666 so that the process's umask applies as it would to
-    // the target itself. The file stays invalid when none can be made.
-    explicit TempFile(const std::string& target)
-    {
-        // A hidden name the user will not take for their own file; the target's
-        // name is shortened so that the whole stays within a name's 255 bytes.
-        const std::string stem = folderOf(target) + "/." + nameOf(target).substr(0, 200) + ".";
-        const auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()
-                                                          ^ (static_cast<long long>(::getpid()) << 32));
-        for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = stem + std::to_string((seed + attempt * 7919u) % 1000000007u) + ".tmp";
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-            if (fd >= 0) {
-                file_ = FileDescriptor(fd);
-                path_ = std::move(candidate);
-                return;
-            }
-            if (errno != EEXIST)
-                return;
-        }
-    }
-    ~TempFile()
-    {
-        if (file_.valid())
-            file_.close();
-        if (!committed_ && !path_.empty())
-            ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    FileDescriptor& file() noexcept { return file_; }
-    const std::string& path() const noexcept { return path_; }
-    void commit() noexcept { committed_ = true; }
-
-private:
-    FileDescriptor file_;
-    std::string path_;
-    bool committed_ = false;
-};
 
 // Gives the new file the replaced file's owner and mode. The owner can only be
 // given away with the privilege to do so; without it the new file stays the
@@ -148,7 +89,7 @@ void writeIntoOther(const std::string& path, const FileContentWriter& write)
 
 // The new content goes to temp, which then takes target's place. old is the
 // replaced file's status, null for a new file.
-void writeBesideAndRename(const std::string& path, const std::string& target, TempFile& temp, const struct stat* old,
+void writeBesideAndRename(const std::string& path, const std::string& target, SaveTemporary& temp, const struct stat* old,
                           const FileContentWriter& write, Durability durability)
 {
     if (old != nullptr)
@@ -180,7 +121,7 @@ void replaceRegularFile(const std::string& path, const std::string& target, cons
         writeOverInPlace(path, file.get(), write, durability);
         return;
     }
-    TempFile temp(target);
+    SaveTemporary temp(target);
     // A folder the user may not write to can hold a file the user may: it is
     // written in place, as a plain write would.
     if (!temp.file().valid()) {
@@ -203,7 +144,7 @@ void replaceFile(const std::string& path, const FileContentWriter& write, Durabi
         const std::optional<std::string> target = errno == ENOENT ? followLinks(path) : std::nullopt;
         if (!target)
             throw cannotCreateFile(path);
-        TempFile temp(*target);
+        SaveTemporary temp(*target);
         if (!temp.file().valid())
             throw cannotCreateFile(path);
         writeBesideAndRename(path, *target, temp, nullptr, write, durability);
