@@ -21,6 +21,8 @@ public:
     SaveTemporary& operator=(const SaveTemporary&) = delete;
 
     FileDescriptor& file() noexcept { return file_; }
+    bool valid() const noexcept { return file_.valid(); }
+    int fd() const noexcept { return file_.get(); }
     const std::string& path() const noexcept { return path_; }
     void commit() noexcept { committed_ = true; }
 
