@@ -235,7 +235,8 @@ TEST_F(SaveAttributesTest, BindMountedFileIsWrittenInPlace)
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return std::string("cannot mount");
-        return failureOf([&] { SavePolygonFile(file, tree_); }) + (readFile(file) == saved_ ? "" : " not new");
+        const std::string said = failureOf([&] { SavePolygonFile(file, tree_); });
+        return said + (readFile(file) == saved_ ? "" : " not new");
     });
     if (said == "cannot mount")
         GTEST_SKIP() << "no file can be mounted here";

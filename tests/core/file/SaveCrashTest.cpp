@@ -93,9 +93,9 @@ struct Outcomes {
 
 class SaveCrashTest : public testing_support::TempFolderTest, public testing::WithParamInterface<CrashRow> {
 protected:
-    SaveCrashTest() : TempFolderTest("savecrash"), old_(textOf(16000, "old")), new_(textOf(24000, "new polygon"))
+    SaveCrashTest() : TempFolderTest("savecrash"), old_(textOf(12000, "old")), new_(textOf(18000, "new polygon"))
     {
-        fillTree(newTree_, 24000, "new polygon");
+        fillTree(newTree_, 18000, "new polygon");
         ::chmod(dir().c_str(), 0755);
         testing_support::giveToUnprivilegedUser(dir().string());
         fs::create_directory(work());
