@@ -74,7 +74,7 @@ void copyOverInPlace(const std::string& path, const std::string& whole, int targ
         throw cannotWriteFile(path, errno);
     reserveRoom(path, target, made.st_size);
     reachSaveStep("room reserved");
-    SaveBackup backup(path, whole, target);
+    SaveBackup backup(path, whole, target, contentDigest(content));
     reachSaveStep("old content backed up");
     copyContent(path, content, target, made.st_size);
     if (::ftruncate(target, made.st_size) != 0)

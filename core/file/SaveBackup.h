@@ -2,6 +2,7 @@
 
 #include "core/file/FileDescriptor.h"
 
+#include <cstddef>
 #include <string>
 
 namespace quorvel {
@@ -13,17 +14,25 @@ namespace quorvel {
 // it is the user's own and nobody else may write to it.
 std::string recoveryFolder();
 
+// The first kDigestLength hex digits of the SHA-256 of the content of the file
+// open for reading as fd, which a copy's name records of the new content.
+inline constexpr std::size_t kDigestLength = 32;
+std::string contentDigest(int fd);
+
 // A copy of a file's old content in the recovery folder, on disk before the
 // file is touched, so that a crash while the file is written over leaves the
 // old content there. Named after the file's path, '%' written "%25" and '/'
-// "%2F", then the time and the process: "%2Fhome%2Fann%2Fshapes.plg.
-// 20270102-181500.4711.old", mode 0600. The file's path is given whole
+// "%2F", then the time (UTC), the process and the digest of the new content
+// (newDigest): "%2Fhome%2Fann%2Fshapes.plg.20270102-181500.4711.<digest>.old",
+// mode 0600. Before it is made, copies of the same file that killed saves left
+// are removed where the file shows they are needless: it holds their content,
+// or the content their save was writing. The file's path is given whole
 // (absolute, links followed), path as the user chose it, for the messages.
 class SaveBackup {
 public:
     // Copies the content of file (open for reading) there, flushed; throws
     // "Cannot write file <path>: <reason>" when no copy can be made.
-    SaveBackup(const std::string& path, const std::string& whole, int file);
+    SaveBackup(const std::string& path, const std::string& whole, int file, const std::string& newDigest);
     // The new content is on disk: the copy goes.
     void discard() noexcept;
 

@@ -4,6 +4,7 @@
 // replace, and the temporaries an interrupted save left.
 #include "core/file/PolygonFile.h"
 #include "core/file/SafeReplace.h"
+#include "core/file/SaveBackup.h"
 #include "core/file/SaveTemporary.h"
 #include "store/PolygonText.h"
 #include "store/PolygonTree.h"
@@ -24,6 +25,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,6 +284,66 @@ TEST_F(SaveAttributesTest, NextSaveRemovesTheTemporariesOfDeadSaves)
     if (othersFile)
         expected.insert(othersName);
     EXPECT_EQ(entries(), expected);
+}
+
+// Copies of old content that saves of processes now gone left in the recovery
+// folder are needless where the file holds the copy's content (the crash came
+// before the file was touched) or the content that save was writing, as the
+// digest in the copy's name tells (the crash came once it was written): the
+// next save of that file in place removes them. Other copies stay: of other
+// content, of live processes, of other files.
+TEST_F(SaveAttributesTest, NextSaveInPlaceRemovesNeedlessCopiesOfDeadSaves)
+{
+    const std::string file = path("a.plg");
+    writeFile(file, "old");
+    fs::create_hard_link(file, path("b.plg"));
+    const std::string backups = path("state/quorvel-editor/backups");
+    fs::create_directories(backups);
+    for (const std::string& folder : {path("state"), path("state/quorvel-editor"), backups})
+        fs::permissions(folder, fs::perms::owner_all);
+    std::string encoded;
+    for (const char c : fs::path(file).lexically_normal().string())
+        encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+    const int current = ::open(file.c_str(), O_RDONLY);
+    const std::string wroteTheFile = contentDigest(current);
+    ::close(current);
+    const std::string other(kDigestLength, '0');
+    const std::string dead = std::to_string(deadProcess());
+    const std::string live = std::to_string(::getpid());
+    auto name = [&](const std::string& pid, const std::string& digest, const std::string& of = "") {
+        return encoded + of + ".20270101-000000." + pid + "." + digest + ".old";
+    };
+    struct Copy {
+        std::string name;
+        std::string content;
+        bool needless;
+    };
+    const Copy copies[] = {
+        {name(dead, other), "old", true},          {name(dead, wroteTheFile), "older", true},
+        {name(dead, other) + "x", "older", false}, {name(dead, other, "x"), "old", false},
+        {name(live, other), "old", false},         {name(dead, "1" + other.substr(1)), "older", false},
+    };
+    std::set<std::string> kept;
+    for (const Copy& copy : copies) {
+        writeFile(backups + "/" + copy.name, copy.content);
+        if (!copy.needless)
+            kept.insert(copy.name);
+    }
+
+    const char* previous = std::getenv("XDG_STATE_HOME");
+    const std::string restore = previous != nullptr ? previous : "";
+    ::setenv("XDG_STATE_HOME", path("state").c_str(), 1);
+    SavePolygonFile(file, tree_);
+    if (previous != nullptr)
+        ::setenv("XDG_STATE_HOME", restore.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+
+    EXPECT_EQ(readFile(path("b.plg")), saved_);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(backups))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, kept);
 }
 
 } // namespace

@@ -164,7 +164,6 @@ protected:
         if (fs::exists(backups()))
             for (const auto& entry : fs::directory_iterator(backups()))
                 backedUp.insert(readFile(entry.path()));
-        outcomes.leftInRecoveryFolder += int(backedUp.size());
         if (content == old_)
             ++outcomes.oldContent;
         else if (content == new_)
@@ -184,6 +183,13 @@ protected:
             : std::set<std::string>{"shapes.plg"};
         outcomes.leftBeside += beside == expected ? 0 : 1;
         EXPECT_EQ(beside, expected);
+        // What stays in the recovery folder is the old content, kept for the
+        // user until they remove it.
+        if (fs::exists(backups()))
+            for (const auto& entry : fs::directory_iterator(backups())) {
+                ++outcomes.leftInRecoveryFolder;
+                EXPECT_EQ(readFile(entry.path()), old_) << entry.path();
+            }
         fs::remove_all(state() + "/quorvel-editor");
         writeOld();
     }
@@ -225,8 +231,8 @@ TEST_P(SaveCrashTest, KilledSaveLosesNothingAndLeavesNothing)
         std::cout << GetParam().name << ", killed " << kind << " (" << outcomes.kills << " kills, save of "
                   << new_.size() << " bytes in " << average.count() << " us, " << steps << " steps): old "
                   << outcomes.oldContent << ", new " << outcomes.newContent << ", recoverable " << outcomes.recoverable
-                  << ", lost " << outcomes.lost << "; left in the recovery folder " << outcomes.leftInRecoveryFolder
-                  << ", beside after the next save " << outcomes.leftBeside << "\n";
+                  << ", lost " << outcomes.lost << "; left in the recovery folder after the next save "
+                  << outcomes.leftInRecoveryFolder << ", beside after the next save " << outcomes.leftBeside << "\n";
         EXPECT_EQ(outcomes.lost, 0) << kind;
         EXPECT_EQ(outcomes.leftBeside, 0) << kind;
     }
