@@ -4,6 +4,7 @@
 #include "core/file/FileFailures.h"
 #include "core/file/SaveBackup.h"
 #include "core/file/SaveSteps.h"
+#include "store/Failure.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -76,12 +77,19 @@ void copyOverInPlace(const std::string& path, const std::string& whole, int targ
     reachSaveStep("room reserved");
     SaveBackup backup(path, whole, target, contentDigest(content));
     reachSaveStep("old content backed up");
-    copyContent(path, content, target, made.st_size);
-    if (::ftruncate(target, made.st_size) != 0)
-        throw cannotWriteFile(path, errno);
-    reachSaveStep("cut to length");
-    if (::fsync(target) != 0)
-        throw cannotWriteFile(path, errno);
+    try {
+        copyContent(path, content, target, made.st_size);
+        if (::ftruncate(target, made.st_size) != 0)
+            throw cannotWriteFile(path, errno);
+        reachSaveStep("cut to length");
+        if (::fsync(target) != 0)
+            throw cannotWriteFile(path, errno);
+    } catch (const Failure&) {
+        // Whatever stopped the new content may let the old one back (a size
+        // limit, a disk that gave no room); else the copy stays for the user.
+        backup.restore(target);
+        throw;
+    }
     reachSaveStep("flushed in place");
     backup.discard();
     reachSaveStep("backup removed");

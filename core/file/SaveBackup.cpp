@@ -236,6 +236,28 @@ SaveBackup::SaveBackup(const std::string& path, const std::string& whole, int fi
     }
     if (::fsync(folder_.get()) != 0)
         throw cannotWriteFile(path, errno);
+    copy_ = std::move(copy);
+}
+
+bool SaveBackup::restore(int file) noexcept
+{
+    struct stat info {};
+    if (!copy_.valid() || ::fstat(copy_.get(), &info) != 0)
+        return false;
+    off_t offset = 0;
+    if (::lseek(file, 0, SEEK_SET) != 0)
+        return false;
+    while (offset < info.st_size) {
+        const ssize_t sent = ::sendfile(file, copy_.get(), &offset, std::size_t(info.st_size - offset));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+    }
+    if (::ftruncate(file, info.st_size) != 0 || ::fsync(file) != 0)
+        return false;
+    discard();
+    return true;
 }
 
 void SaveBackup::discard() noexcept

@@ -35,9 +35,14 @@ public:
     SaveBackup(const std::string& path, const std::string& whole, int file, const std::string& newDigest);
     // The new content is on disk: the copy goes.
     void discard() noexcept;
+    // Writing over file failed on the way: the old content goes back into it,
+    // forced to disk, and the copy goes. False, the copy kept, when that fails
+    // too.
+    bool restore(int file) noexcept;
 
 private:
     FileDescriptor folder_;
+    FileDescriptor copy_;
     std::string name_;
 };
 

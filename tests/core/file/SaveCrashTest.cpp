@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,6 +238,40 @@ TEST_P(SaveCrashTest, KilledSaveLosesNothingAndLeavesNothing)
         EXPECT_EQ(outcomes.leftBeside, 0) << kind;
     }
     EXPECT_GE(random.kills, 50);
+}
+
+// In the child: from the moment the old content is backed up, files may grow
+// to 2 MB, so the new content fails on its way over the old, which fits.
+void limitSizeOnceBackedUp(const char* step)
+{
+    if (std::string(step) == "old content backed up") {
+        const rlimit limit{2000000, 2000000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+}
+
+// A write in place that fails halfway puts the old content back from its copy
+// and says why; neither the file nor the recovery folder is left otherwise.
+TEST(SaveInPlaceFailureTest, FailureHalfwayPutsTheOldContentBack)
+{
+    const testing_support::TempFolder folder("savehalf");
+    const std::string file = folder.path("a.plg");
+    const std::string old = textOf(12000, "old");
+    std::ofstream(file, std::ios::binary) << old;
+    fs::create_hard_link(file, folder.path("b.plg"));
+    PolygonTree tree;
+    fillTree(tree, 18000, "new polygon");
+    ASSERT_LT(old.size(), 2000000u);
+    ASSERT_GT(formatPolygonText(tree).size(), 2000000u);
+
+    const std::string said = testing_support::runInChild([&] {
+        ::setenv("XDG_STATE_HOME", folder.path("state").c_str(), 1);
+        watchSaveSteps(limitSizeOnceBackedUp);
+        return testing_support::failureOf([&] { SavePolygonFile(file, tree); });
+    });
+    EXPECT_EQ(said, "Cannot write file " + file + ": File too large");
+    EXPECT_TRUE(readFile(file) == old) << "the file holds " << readFile(file).size() << " bytes";
+    EXPECT_TRUE(fs::is_empty(folder.path("state/quorvel-editor/backups")));
 }
 
 const CrashRow kCrashRows[] = {
