@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -82,6 +83,12 @@ std::string textOf(int polygons, const char* label)
     return formatPolygonText(tree);
 }
 
+// The polygons of the old and the new tree: a few megabytes of file, fewer
+// under AddressSanitizer, where making the text takes twenty times as long.
+constexpr int kScale = testing_support::kAddressSpaceCanBeLimited ? 1 : 8;
+constexpr int kOldPolygons = 12000 / kScale;
+constexpr int kNewPolygons = 18000 / kScale;
+
 struct Outcomes {
     int kills = 0;
     int oldContent = 0;
@@ -94,9 +101,10 @@ struct Outcomes {
 
 class SaveCrashTest : public testing_support::TempFolderTest, public testing::WithParamInterface<CrashRow> {
 protected:
-    SaveCrashTest() : TempFolderTest("savecrash"), old_(textOf(12000, "old")), new_(textOf(18000, "new polygon"))
+    SaveCrashTest()
+        : TempFolderTest("savecrash"), old_(textOf(kOldPolygons, "old")), new_(textOf(kNewPolygons, "new polygon"))
     {
-        fillTree(newTree_, 18000, "new polygon");
+        fillTree(newTree_, kNewPolygons, "new polygon");
         ::chmod(dir().c_str(), 0755);
         testing_support::giveToUnprivilegedUser(dir().string());
         fs::create_directory(work());
@@ -202,20 +210,21 @@ protected:
 
 TEST_P(SaveCrashTest, KilledSaveLosesNothingAndLeavesNothing)
 {
-    // How long a whole save takes, so that random kills fall all over it.
-    Clock::duration saveTime{};
+    // How long a whole save takes (the shortest of a few), so that random
+    // kills fall all over it.
+    Clock::duration saveTime = Clock::duration::max();
     for (int run = 0; run < 3; ++run) {
         const Clock::time_point start = Clock::now();
         ASSERT_EQ(waitFor(startSave(0)), 0);
-        saveTime += Clock::now() - start;
+        saveTime = std::min(saveTime, Clock::now() - start);
         writeOld();
     }
-    const auto average = std::chrono::duration_cast<std::chrono::microseconds>(saveTime / 3);
+    const auto shortest = std::chrono::duration_cast<std::chrono::microseconds>(saveTime);
 
     Outcomes random;
     std::mt19937 pick(20270102);
-    std::uniform_int_distribution<long> delay(0, average.count());
-    for (int run = 0; random.kills < 50 && run < 200; ++run)
+    std::uniform_int_distribution<long> delay(0, shortest.count());
+    for (int run = 0; random.kills < 50 && run < 400; ++run)
         judge(waitFor(startSave(0), std::chrono::microseconds(delay(pick))), random);
 
     Outcomes targeted;
@@ -230,7 +239,7 @@ TEST_P(SaveCrashTest, KilledSaveLosesNothingAndLeavesNothing)
 
     for (const auto& [kind, outcomes] : {std::pair{"random", random}, std::pair{"at each step", targeted}}) {
         std::cout << GetParam().name << ", killed " << kind << " (" << outcomes.kills << " kills, save of "
-                  << new_.size() << " bytes in " << average.count() << " us, " << steps << " steps): old "
+                  << new_.size() << " bytes in " << shortest.count() << " us, " << steps << " steps): old "
                   << outcomes.oldContent << ", new " << outcomes.newContent << ", recoverable " << outcomes.recoverable
                   << ", lost " << outcomes.lost << "; left in the recovery folder after the next save "
                   << outcomes.leftInRecoveryFolder << ", beside after the next save " << outcomes.leftBeside << "\n";
