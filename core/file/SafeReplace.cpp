@@ -2,21 +2,25 @@
 // way of writing that a target needs is added here once.
 #include "core/file/SafeReplace.h"
 
+#include "core/file/FileAttributes.h"
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
 #include "core/file/InPlaceWrite.h"
+#include "core/file/SaveSteps.h"
+#include "core/file/SaveTemporary.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace quorvel {
 
@@ -24,20 +28,6 @@ namespace {
 
 // As many links as the system follows in one path before it gives up.
 constexpr int kMaxLinkHops = 40;
-
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The file a path names once symbolic links in its last part are followed, so
 // that a save replaces the file a link points to and not the link. A path that
@@ -65,66 +55,6 @@ void ignoreFileSizeSignal()
     (void)ignored;
 }
 
-// A new file in the target's folder that becomes the target by rename() once
-// it is complete; removed again unless committed.
-class TempFile {
-public:
-    // Created with mode 0666 so that the process's umask applies as it would to
-    // the target itself. The file stays invalid when none can be made.
-    explicit TempFile(const std::string& target)
-    {
-        // A hidden name the user will not take for their own file; the target's
-        // name is shortened so that the whole stays within a name's 255 bytes.
-        const std::string stem = folderOf(target) + "/." + nameOf(target).substr(0, 200) + ".";
-        const auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()
-                                                          ^ (static_cast<long long>(::getpid()) << 32));
-        for (unsigned attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = stem + std::to_string((seed + attempt * 7919u) % 1000000007u) + ".tmp";
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-            if (fd >= 0) {
-                file_ = FileDescriptor(fd);
-                path_ = std::move(candidate);
-                return;
-            }
-            if (errno != EEXIST)
-                return;
-        }
-    }
-    ~TempFile()
-    {
-        if (file_.valid())
-            file_.close();
-        if (!committed_ && !path_.empty())
-            ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    FileDescriptor& file() noexcept { return file_; }
-    const std::string& path() const noexcept { return path_; }
-    void commit() noexcept { committed_ = true; }
-
-private:
-    FileDescriptor file_;
-    std::string path_;
-    bool committed_ = false;
-};
-
-// Gives the new file the replaced file's owner and mode. The owner can only be
-// given away with the privilege to do so; without it the new file stays the
-// saving user's, as with any program that saves by replacing.
-void copyOwnerAndMode(int fd, const struct stat& old)
-{
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Not allowed: keep the saving user as the owner.
-        }
-    }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) {
-        // A file system without modes: the new file keeps the default.
-    }
-}
-
 // After a rename the folder's entry is what must reach the disk.
 void syncFolder(const std::string& folder) noexcept
 {
@@ -146,22 +76,51 @@ void writeIntoOther(const std::string& path, const FileContentWriter& write)
         throw cannotWriteFile(path, errno);
 }
 
-// The new content goes to temp, which then takes target's place. old is the
-// replaced file's status, null for a new file.
-void writeBesideAndRename(const std::string& path, const std::string& target, TempFile& temp, const struct stat* old,
-                          const FileContentWriter& write, Durability durability)
+// The mode a new file takes: 0666 less the umask, as open() would give it.
+mode_t newFileMode()
 {
-    if (old != nullptr)
-        copyOwnerAndMode(temp.file().get(), *old);
-    write(temp.file().get());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A rename() that a plain write over the file would not meet: another user's
+// file in a sticky folder, a file mounted over another, a target on another
+// mount than its folder.
+bool renameRefusedWhereWriteWorks(int error)
+{
+    return error == EPERM || error == EBUSY || error == EXDEV || error == EACCES;
+}
+
+// The target's path, absolute, to name the copy of its old content.
+std::string wholePath(const std::string& target)
+{
+    std::error_code failed;
+    const std::filesystem::path whole = std::filesystem::absolute(target, failed);
+    return failed ? target : whole.lexically_normal().string();
+}
+
+// The new content goes to temp, which then takes target's place. file is the
+// target open for writing, null for a new file.
+void writeBesideAndRename(const std::string& path, const std::string& target, SaveTemporary& temp,
+                          const FileDescriptor* file, const FileContentWriter& write, Durability durability)
+{
+    write(temp.fd());
+    reachSaveStep("content written");
+    if (file == nullptr && ::fchmod(temp.fd(), newFileMode()) != 0)
+        throw cannotWriteFile(path, errno);
     const bool onDisk = durability == Durability::OnDisk;
-    if (onDisk && ::fsync(temp.file().get()) != 0)
+    if (onDisk && ::fsync(temp.fd()) != 0)
         throw cannotWriteFile(path, errno);
-    if (!temp.file().close())
-        throw cannotWriteFile(path, errno);
-    if (::rename(temp.path().c_str(), target.c_str()) != 0)
-        throw cannotWriteFile(path, errno);
-    temp.commit();
+    reachSaveStep("content flushed");
+    const int error = temp.replace(target);
+    if (error != 0 && file != nullptr && renameRefusedWhereWriteWorks(error)) {
+        copyOverInPlace(path, wholePath(target), file->get(), temp.fd());
+        return;
+    }
+    if (error != 0)
+        throw cannotWriteFile(path, error);
+    reachSaveStep("renamed");
     if (onDisk)
         syncFolder(folderOf(target));
 }
@@ -171,23 +130,28 @@ void replaceRegularFile(const std::string& path, const std::string& target, cons
                         const FileContentWriter& write, Durability durability)
 {
     // Replacing a file needs only the folder's permission; the file's own
-    // read-only state is honoured by asking for write access first.
-    const FileDescriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    // read-only state is honoured by asking for write access first. Reading
+    // it too lets a write in place keep a copy of the old content.
+    FileDescriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid())
+        file = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (!file.valid())
         throw cannotCreateFile(path);
     // A new file would take one name away from the others.
     if (old.st_nlink > 1) {
-        writeOverInPlace(path, file.get(), write, durability);
+        writeOverInPlace(path, wholePath(target), file.get(), write);
         return;
     }
-    TempFile temp(target);
     // A folder the user may not write to can hold a file the user may: it is
-    // written in place, as a plain write would.
-    if (!temp.file().valid()) {
-        writeOverInPlace(path, file.get(), write, durability);
+    // written in place, as a plain write would. So is a file whose owner,
+    // group, mode or attributes a new file could not have.
+    SaveTemporary temp(target);
+    if (!temp.valid() || !giveAttributesOf(file.get(), old, temp.fd())) {
+        writeOverInPlace(path, wholePath(target), file.get(), write);
         return;
     }
-    writeBesideAndRename(path, target, temp, &old, write, durability);
+    reachSaveStep("file made");
+    writeBesideAndRename(path, target, temp, &file, write, durability);
 }
 
 } // namespace
@@ -203,8 +167,8 @@ void replaceFile(const std::string& path, const FileContentWriter& write, Durabi
         const std::optional<std::string> target = errno == ENOENT ? followLinks(path) : std::nullopt;
         if (!target)
             throw cannotCreateFile(path);
-        TempFile temp(*target);
-        if (!temp.file().valid())
+        SaveTemporary temp(*target);
+        if (!temp.valid())
             throw cannotCreateFile(path);
         writeBesideAndRename(path, *target, temp, nullptr, write, durability);
         return;

@@ -22,19 +22,24 @@ enum class Durability { OnDisk, Replaced };
 enum class OtherTargets { WriteInto, Refuse };
 
 // Replaces the file at path by what write puts into the descriptor it is
-// handed. The bytes go to a new file beside the target, which replaces the
-// target only once it is complete, so a failed write never leaves a
-// half-written file: the old one stays as it was, and the new one is removed.
-// The replaced file keeps its owner, group and mode where the process may set
-// them. A symbolic link is followed to the file it names and stays a link.
+// handed. The bytes go to a new file beside the target (SaveTemporary), born
+// open to its owner only and unnamed where the file system allows, given the
+// target's owner, group, extended attributes (ACL, user.*, security labels)
+// and mode before write runs (FileAttributes), and renamed over the target
+// once it is complete, so a failed write never leaves a half-written file: the
+// old one stays as it was, and the new one is gone. A new file (no target yet)
+// takes 0666 less the umask. A symbolic link is followed to the file it names
+// and stays a link.
 //
 // Where a new file beside the target would lose something, the target is
-// written in place instead: when it has other hard links (every name must show
-// the new content), and when no file can be made in its folder (a folder the
-// user may not write to, holding a file the user may). The content is then
-// made first in a file of its own and copied over the target only once it is
-// complete and the target has room for it, so a write that fails for a size
-// limit or a full disk still leaves the old file as it was.
+// written in place instead (InPlaceWrite), keeping the file itself: when it
+// has other hard links (every name must show the new content), when no file
+// can be made in its folder (a folder the user may not write to, holding a
+// file the user may), when a new file cannot have its owner, group, mode or an
+// attribute (another user's file in a shared folder), and when rename() is
+// refused where a write is not (a sticky folder, a file mounted over another).
+// The old content then waits in the recovery folder until the new content is
+// on disk (SaveBackup), whatever the durability asked for.
 //
 // Fails with "Cannot create file <path>" before write runs when the file
 // cannot be created or written to (a read-only file, a new file in a folder

@@ -86,6 +86,16 @@ inline bool dropPrivileges()
         && ::setresuid(kUnprivilegedUser, kUnprivilegedUser, kUnprivilegedUser) == 0;
 }
 
+// In a child: as dropPrivileges, but the unprivileged user also belongs to
+// group, as a member of a group that shares a folder would.
+inline bool dropPrivilegesKeepingGroup(gid_t group)
+{
+    if (!runningAsRoot())
+        return true;
+    return ::setgroups(1, &group) == 0 && ::setresgid(kUnprivilegedGroup, kUnprivilegedGroup, kUnprivilegedGroup) == 0
+        && ::setresuid(kUnprivilegedUser, kUnprivilegedUser, kUnprivilegedUser) == 0;
+}
+
 // Whether an address-space limit means anything here: AddressSanitizer
 // reserves terabytes of shadow memory up front, so under it no limit can be
 // set that the program could still run in.

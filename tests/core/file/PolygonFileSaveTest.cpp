@@ -343,6 +343,17 @@ const SaveRow kSaveRows[] = {
          return "shapes.plg";
      },
      "said: nothing\nshapes.plg 0640 user: new\n"},
+    // Root's file anyone may write, in a folder anyone may add to but where
+    // only an entry's owner may replace it: written in place, still root's.
+    {"sticky_folder_other_users_file", SavesAs::UnprivilegedUser, true,
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "sticky");
+         ::chmod((dir / "sticky").c_str(), 01777);
+         writeFile(dir / "sticky/shapes.plg", "old");
+         ::chmod((dir / "sticky/shapes.plg").c_str(), 0666);
+         return "sticky/shapes.plg";
+     },
+     "said: nothing\nsticky folder 1777\nsticky/shapes.plg 0666 root: new\n"},
     {"hard_link", SavesAs::Root, false,
      [](const fs::path& dir) {
          makeFile(dir / "a.plg", "old", 0640);

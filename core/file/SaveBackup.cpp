@@ -1,0 +1,269 @@
+#include "core/file/SaveBackup.h"
+
+#include "core/file/FileFailures.h"
+
+#include <QByteArrayView>
+#include <QCryptographicHash>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+// Makes each missing folder of path (absolute), the new ones 0700.
+bool makeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+std::vector<std::string> recoveryFolders()
+{
+    std::vector<std::string> folders;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    if (state != nullptr && state[0] == '/')
+        folders.push_back(std::string(state) + "/quorvel-editor/backups");
+    else if (home != nullptr && home[0] == '/')
+        folders.push_back(std::string(home) + "/.local/state/quorvel-editor/backups");
+    folders.push_back("/var/tmp/quorvel-editor-" + std::to_string(::geteuid()) + "/backups");
+    return folders;
+}
+
+// The first recovery folder that is there or can be made, and is the user's
+// alone; invalid, errno saying why, when none is.
+FileDescriptor openRecoveryFolder(std::string* chosen = nullptr)
+{
+    int error = ENOENT;
+    for (const std::string& folder : recoveryFolders()) {
+        if (!makeFolders(folder)) {
+            error = errno;
+            continue;
+        }
+        FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (dir.valid() && ::fstat(dir.get(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0) {
+            if (chosen != nullptr)
+                *chosen = folder;
+            return dir;
+        }
+        error = dir.valid() ? EACCES : errno;
+    }
+    errno = error;
+    return {};
+}
+
+// The file's path as a name: '%' as "%25", '/' as "%2F", its end kept where
+// it is long, since a name has at most 255 bytes.
+std::string encodedPath(const std::string& whole)
+{
+    std::string name;
+    for (const char c : whole) {
+        if (c == '%')
+            name += "%25";
+        else if (c == '/')
+            name += "%2F";
+        else
+            name += c;
+    }
+    return name.size() > 200 ? name.substr(name.size() - 200) : name;
+}
+
+std::string backupName(const std::string& encoded, const std::string& digest)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char stamp[32] = "00000000-000000";
+    if (::gmtime_r(&now, &utc) != nullptr)
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return encoded + "." + stamp + "." + std::to_string(::getpid()) + "." + digest + ".old";
+}
+
+// What a copy's name tells: the process that made it and the digest of the
+// content that process was writing.
+struct CopyName {
+    pid_t process = 0;
+    std::string_view digest;
+};
+
+// The parts of name when it names a copy of the file encoded; else process 0.
+CopyName parseCopyName(std::string_view name, std::string_view encoded)
+{
+    // encoded + ".YYYYMMDD-HHMMSS." + PID + "." + DIGEST + ".old"
+    constexpr std::size_t kStamp = 15;
+    constexpr std::string_view kEnd = ".old";
+    if (!name.starts_with(encoded) || !name.ends_with(kEnd) || name.size() < encoded.size() + kStamp + 2 + kEnd.size())
+        return {};
+    std::string_view rest = name.substr(encoded.size(), name.size() - encoded.size() - kEnd.size());
+    if (rest[0] != '.' || rest[1 + kStamp] != '.' || rest[9] != '-')
+        return {};
+    rest.remove_prefix(kStamp + 2);
+    const std::size_t dot = rest.find('.');
+    const std::string_view pid = rest.substr(0, dot);
+    const std::string_view digest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string_view::npos
+        || digest.size() != kDigestLength || digest.find_first_not_of("0123456789abcdef") != std::string_view::npos)
+        return {};
+    return {static_cast<pid_t>(std::stol(std::string(pid))), digest};
+}
+
+// Whether the files open as a and b hold the same bytes.
+bool sameContent(int a, int b)
+{
+    struct stat infoA {};
+    struct stat infoB {};
+    if (::fstat(a, &infoA) != 0 || ::fstat(b, &infoB) != 0 || infoA.st_size != infoB.st_size)
+        return false;
+    std::vector<char> bufferA(1 << 16);
+    std::vector<char> bufferB(1 << 16);
+    for (off_t at = 0; at < infoA.st_size;) {
+        const ssize_t gotA = ::pread(a, bufferA.data(), bufferA.size(), at);
+        const ssize_t gotB = ::pread(b, bufferB.data(), std::size_t(gotA > 0 ? gotA : 1), at);
+        if (gotA <= 0 || gotB != gotA || std::memcmp(bufferA.data(), bufferB.data(), std::size_t(gotA)) != 0)
+            return false;
+        at += gotA;
+    }
+    return true;
+}
+
+// Removes the copies of the file that saves of processes now gone made before
+// they were killed, where the copy is needless: the file holds what the copy
+// holds (the crash came before the file was touched) or what that save was
+// writing (the crash came once it was written).
+void removeNeedlessCopies(int folder, const std::string& encoded, int file)
+{
+    DIR* dir = ::fdopendir(::dup(folder));
+    if (dir == nullptr)
+        return;
+    std::string fileDigest;
+    while (const dirent* entry = ::readdir(dir)) {
+        const CopyName copyName = parseCopyName(entry->d_name, encoded);
+        if (copyName.process <= 0 || ::kill(copyName.process, 0) == 0 || errno != ESRCH)
+            continue;
+        const FileDescriptor copy(::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (!copy.valid() || ::fstat(copy.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (fileDigest.empty())
+            fileDigest = contentDigest(file);
+        if (copyName.digest == fileDigest || sameContent(copy.get(), file))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+void copyAll(const std::string& path, int from, int to)
+{
+    struct stat info {};
+    if (::fstat(from, &info) != 0)
+        throw cannotWriteFile(path, errno);
+    off_t offset = 0;
+    while (offset < info.st_size) {
+        const ssize_t sent = ::sendfile(to, from, &offset, std::size_t(info.st_size - offset));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            throw cannotWriteFile(path, sent < 0 ? errno : EIO);
+    }
+}
+
+} // namespace
+
+std::string recoveryFolder()
+{
+    std::string chosen;
+    openRecoveryFolder(&chosen);
+    return chosen;
+}
+
+std::string contentDigest(int fd)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::vector<char> buffer(1 << 16);
+    off_t at = 0;
+    for (ssize_t got; (got = ::pread(fd, buffer.data(), buffer.size(), at)) > 0; at += got)
+        hash.addData(QByteArrayView(buffer.data(), got));
+    return hash.result().toHex().left(int(kDigestLength)).toStdString();
+}
+
+SaveBackup::SaveBackup(const std::string& path, const std::string& whole, int file, const std::string& newDigest)
+    : folder_(openRecoveryFolder())
+{
+    if (!folder_.valid())
+        throw cannotWriteFile(path, errno);
+    // A file the user may write but not read cannot be copied.
+    if ((::fcntl(file, F_GETFL) & O_ACCMODE) == O_WRONLY)
+        throw cannotWriteFile(path, EACCES);
+    // Unnamed until complete and on disk, so that a crash while copying leaves
+    // nothing; named with O_EXCL where the file system has no unnamed files.
+    const std::string encoded = encodedPath(whole);
+    removeNeedlessCopies(folder_.get(), encoded, file);
+    const std::string name = backupName(encoded, newDigest);
+    FileDescriptor copy(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    const bool unnamed = copy.valid();
+    if (!unnamed)
+        copy = FileDescriptor(::openat(folder_.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!copy.valid())
+        throw cannotWriteFile(path, errno);
+    if (!unnamed)
+        name_ = name;
+    copyAll(path, file, copy.get());
+    if (::fdatasync(copy.get()) != 0)
+        throw cannotWriteFile(path, errno);
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(copy.get());
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            throw cannotWriteFile(path, errno);
+        name_ = name;
+    }
+    if (::fsync(folder_.get()) != 0)
+        throw cannotWriteFile(path, errno);
+    copy_ = std::move(copy);
+}
+
+bool SaveBackup::restore(int file) noexcept
+{
+    struct stat info {};
+    if (!copy_.valid() || ::fstat(copy_.get(), &info) != 0)
+        return false;
+    off_t offset = 0;
+    if (::lseek(file, 0, SEEK_SET) != 0)
+        return false;
+    while (offset < info.st_size) {
+        const ssize_t sent = ::sendfile(file, copy_.get(), &offset, std::size_t(info.st_size - offset));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+    }
+    if (::ftruncate(file, info.st_size) != 0 || ::fsync(file) != 0)
+        return false;
+    discard();
+    return true;
+}
+
+void SaveBackup::discard() noexcept
+{
+    if (!name_.empty() && ::unlinkat(folder_.get(), name_.c_str(), 0) == 0)
+        name_.clear();
+}
+
+} // namespace quorvel
