@@ -1,6 +1,7 @@
 #include "core/file/FileDescriptor.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,18 @@ bool writeAll(int fd, std::string_view bytes) noexcept
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+int sendRange(int from, int to, off_t begin, off_t end) noexcept
+{
+    while (begin < end) {
+        const ssize_t sent = ::sendfile(to, from, &begin, std::size_t(end - begin));
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return sent < 0 ? errno : EIO;
+    }
+    return 0;
 }
 
 } // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,11 @@ FileDescriptor openWithoutWaiting(const std::string& path, int flags);
 
 // Writes all of bytes; false with errno set when the system refuses some.
 bool writeAll(int fd, std::string_view bytes) noexcept;
+
+// Sends the bytes of the file open as from between offsets begin and end to
+// the current offset of to, going on after interruptions and short sends.
+// 0 once all went, else the errno value that stopped it (EIO where from ended
+// early).
+int sendRange(int from, int to, off_t begin, off_t end) noexcept;
 
 } // namespace quorvel

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,13 +47,9 @@ void copyContent(const std::string& path, int content, int target, off_t size)
 {
     if (::lseek(target, 0, SEEK_SET) != 0)
         throw cannotWriteFile(path, errno);
-    off_t offset = 0;
-    while (offset < size) {
-        const ssize_t sent = ::sendfile(target, content, &offset, std::size_t(std::min(size - offset, kPiece)));
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            throw cannotWriteFile(path, sent < 0 ? errno : EIO);
+    for (off_t piece = 0; piece < size; piece += kPiece) {
+        if (const int error = sendRange(content, target, piece, std::min(size, piece + kPiece)); error != 0)
+            throw cannotWriteFile(path, error);
         reachSaveStep("piece copied in place");
     }
 }

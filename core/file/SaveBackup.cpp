@@ -7,7 +7,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +47,17 @@ std::vector<std::string> recoveryFolders()
     return folders;
 }
 
+// Whether the folder open as dir (or the one name leads to from there) is the
+// user's and nobody else may write to it. Asked of the recovery folder and of
+// the one holding it: under /var/tmp, which anyone may write to, another user
+// could have made the holding folder first and then swap the copies' folder.
+bool isUsersAlone(int dir, const char* name)
+{
+    struct stat info {};
+    const int got = name == nullptr ? ::fstat(dir, &info) : ::fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW);
+    return got == 0 && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
+}
+
 // The first recovery folder that is there or can be made, and is the user's
 // alone; invalid, errno saying why, when none is.
 FileDescriptor openRecoveryFolder(std::string* chosen = nullptr)
@@ -59,8 +69,7 @@ FileDescriptor openRecoveryFolder(std::string* chosen = nullptr)
             continue;
         }
         FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info {};
-        if (dir.valid() && ::fstat(dir.get(), &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0) {
+        if (dir.valid() && isUsersAlone(dir.get(), nullptr) && isUsersAlone(dir.get(), "..")) {
             if (chosen != nullptr)
                 *chosen = folder;
             return dir;
@@ -175,14 +184,8 @@ void copyAll(const std::string& path, int from, int to)
     struct stat info {};
     if (::fstat(from, &info) != 0)
         throw cannotWriteFile(path, errno);
-    off_t offset = 0;
-    while (offset < info.st_size) {
-        const ssize_t sent = ::sendfile(to, from, &offset, std::size_t(info.st_size - offset));
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            throw cannotWriteFile(path, sent < 0 ? errno : EIO);
-    }
+    if (const int error = sendRange(from, to, 0, info.st_size); error != 0)
+        throw cannotWriteFile(path, error);
 }
 
 } // namespace
@@ -244,16 +247,8 @@ bool SaveBackup::restore(int file) noexcept
     struct stat info {};
     if (!copy_.valid() || ::fstat(copy_.get(), &info) != 0)
         return false;
-    off_t offset = 0;
-    if (::lseek(file, 0, SEEK_SET) != 0)
+    if (::lseek(file, 0, SEEK_SET) != 0 || sendRange(copy_.get(), file, 0, info.st_size) != 0)
         return false;
-    while (offset < info.st_size) {
-        const ssize_t sent = ::sendfile(file, copy_.get(), &offset, std::size_t(info.st_size - offset));
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-    }
     if (::ftruncate(file, info.st_size) != 0 || ::fsync(file) != 0)
         return false;
     discard();

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +76,30 @@ std::string accessAcl(const std::vector<std::uint32_t>& entries)
 
 constexpr std::uint32_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
 constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+// $XDG_STATE_HOME, which holds the recovery folder, set to folder while this
+// lives.
+class StateFolder {
+public:
+    explicit StateFolder(const std::string& folder)
+    {
+        if (const char* previous = std::getenv("XDG_STATE_HOME"))
+            previous_ = previous;
+        ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
+    }
+    ~StateFolder()
+    {
+        if (previous_)
+            ::setenv("XDG_STATE_HOME", previous_->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+    StateFolder(const StateFolder&) = delete;
+    StateFolder& operator=(const StateFolder&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
 
 class SaveAttributesTest : public testing_support::TempFolderTest {
 protected:
@@ -330,20 +355,35 @@ TEST_F(SaveAttributesTest, NextSaveInPlaceRemovesNeedlessCopiesOfDeadSaves)
             kept.insert(copy.name);
     }
 
-    const char* previous = std::getenv("XDG_STATE_HOME");
-    const std::string restore = previous != nullptr ? previous : "";
-    ::setenv("XDG_STATE_HOME", path("state").c_str(), 1);
-    SavePolygonFile(file, tree_);
-    if (previous != nullptr)
-        ::setenv("XDG_STATE_HOME", restore.c_str(), 1);
-    else
-        ::unsetenv("XDG_STATE_HOME");
+    {
+        const StateFolder state(path("state"));
+        SavePolygonFile(file, tree_);
+    }
 
     EXPECT_EQ(readFile(path("b.plg")), saved_);
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(backups))
         left.insert(entry.path().filename().string());
     EXPECT_EQ(left, kept);
+}
+
+// The copies of old content are private to the user: a recovery folder, or
+// the folder holding it, that others may write to is passed over for the next
+// one, as another user could swap the copies' folder there.
+TEST_F(SaveAttributesTest, ARecoveryFolderOthersMayWriteToIsNotUsed)
+{
+    const StateFolder state(path("state"));
+    for (const char* open : {"state/quorvel-editor", "state/quorvel-editor/backups"}) {
+        fs::remove_all(path("state"));
+        fs::create_directories(path("state/quorvel-editor/backups"));
+        for (const char* folder : {"state", "state/quorvel-editor", "state/quorvel-editor/backups"})
+            ::chmod(path(folder).c_str(), 0700);
+        ::chmod(path(open).c_str(), 0777);
+        EXPECT_NE(recoveryFolder(), path("state/quorvel-editor/backups")) << open;
+    }
+    ::chmod(path("state/quorvel-editor").c_str(), 0700);
+    ::chmod(path("state/quorvel-editor/backups").c_str(), 0700);
+    EXPECT_EQ(recoveryFolder(), path("state/quorvel-editor/backups"));
 }
 
 } // namespace
