@@ -208,6 +208,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "in.geojson", kPlg,
                    "$IN, line 1, column 102: feature 0: a position is two numbers [x, y], and this one has more"}));
 
+// Nesting beyond the readers' limit of 2^20 arrays and objects, which no
+// format needs, is refused at the container that goes past it, also inside a
+// member the reader skips.
+std::string nestedIn(const std::string& before, std::size_t depth, const std::string& after)
+{
+    return before + std::string(depth, '[') + std::string(depth, ']') + after;
+}
+
+constexpr std::size_t kMostDepth = std::size_t{1} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    JsonLimits, ConversionFailure,
+    testing::Values(
+        FailureRow{"TooDeepInASkippedMember", nestedIn(R"({"x": )", kMostDepth, R"(, "shapes": []})"), "in.json", kPlg,
+                   "Bad JSON in $IN at line 1, column 1048582: More than 1048576 arrays and objects "
+                   "nested in one another."},
+        FailureRow{"TooDeepInAGeoJsonFeature",
+                   nestedIn(R"({"type": "FeatureCollection", "features": [{"p": )", kMostDepth - 2, R"(}]})"),
+                   "in.geojson", kPlg,
+                   "Bad JSON in $IN at line 1, column 1048623: More than 1048576 arrays and objects "
+                   "nested in one another."},
+        FailureRow{"NumberBeyondDoubles", R"({"shapes": [{"points": [[1.8e308, 1]]}]})", "in.json", kPlg,
+                   "$IN, line 1, column 36: shape 0: the coordinate inf lies outside the editor's "
+                   "coordinates, -999999999 to 2147483647"}));
+
 // Labels a polygon file cannot keep: JSON carries them, and they convert to
 // the other formats.
 INSTANTIATE_TEST_SUITE_P(
