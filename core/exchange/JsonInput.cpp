@@ -23,6 +23,12 @@ namespace {
 // its sign. text, whose grammar the reader has checked, ends in a NUL.
 double jsonNumberValue(const char* text, std::size_t length)
 {
+    // Coordinates are mostly whole numbers, which an integer reads several
+    // times faster than a double.
+    std::int64_t whole = 0;
+    const std::from_chars_result read = std::from_chars(text, text + length, whole);
+    if (read.ec == std::errc() && read.ptr == text + length)
+        return static_cast<double>(whole);
     double value = 0;
     if (std::from_chars(text, text + length, value).ec == std::errc::result_out_of_range) {
         // from_chars then leaves the value as it was; strtod in the C locale
