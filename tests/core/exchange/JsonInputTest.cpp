@@ -1,7 +1,8 @@
 // What the JSON readers take from any JSON text: numbers, a coordinate being
 // the pixel that the double nearest the number lies in, rounded down, and a
 // number the readers do not use only checked as JSON, whatever digits and
-// exponent it has; and nesting as deep as their limit.
+// exponent it has; nesting as deep as their limit; and members the readers do
+// not read, which may repeat.
 #include "core/exchange/GeoJson.h"
 #include "core/exchange/LabelMe.h"
 #include "store/PolygonTree.h"
@@ -92,6 +93,21 @@ TEST(JsonNesting, ReadsAsDeepAsTheLimit)
     PolygonTree tree;
     readLabelMe(R"({"x": )" + nested + R"(, "shapes": [{"points": [[4, 5]]}]})", "in.json", tree);
     EXPECT_EQ(firstX(tree), "X=4");
+}
+
+TEST(JsonMembersNotRead, MayRepeat)
+{
+    PolygonTree labelMe;
+    readLabelMe(R"({"version": "5", "version": "4", "shapes": [{"group_id": 1, "group_id": null, "flags": {"a": 1, )"
+                R"("a": 2}, "points": [[4, 5]]}]})",
+                "in.json", labelMe);
+    EXPECT_EQ(firstX(labelMe), "X=4");
+    PolygonTree geoJson;
+    readGeoJson(
+        R"({"type": "FeatureCollection", "bbox": [], "bbox": [], "features": [{"id": 1, "id": 2, )"
+        R"("properties": {"n": 1, "n": 2}, "geometry": {"type": "Polygon", "coordinates": [[[4, 5], [4, 5]]]}}]})",
+        "in.geojson", geoJson);
+    EXPECT_EQ(firstX(geoJson), "X=4");
 }
 
 } // namespace
