@@ -50,7 +50,7 @@ std::string nameFromOutput(const std::string& path, const std::string& outputPat
     const fs::path picture = fs::canonical(path, error);
     if (error)
         throw cannotOpenFile(path);
-    const std::string name = picture.lexically_relative(folder).generic_string();
+    std::string name = picture.lexically_relative(folder).generic_string();
     if (!isUtf8(name))
         throw Failure(outputPath + ": the picture's path from this file's folder, " + escapedName(name)
                       + ", is not UTF-8, and JSON text cannot hold it exactly");
