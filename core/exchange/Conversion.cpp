@@ -111,7 +111,8 @@ void convertPolygons(const Conversion& conversion)
     }
     std::optional<TracedPicture> picture;
     if (conversion.picture && takesPicture(conversion.to))
-        picture = readTracedPicture(*conversion.picture, conversion.output, conversion.to == ExchangeFormat::Svg);
+        picture = readTracedPicture(*conversion.picture, conversion.output,
+                                    conversion.to == ExchangeFormat::Svg ? PictureUse::Shown : PictureUse::Named);
     writeExchangeFile(conversion, polygons, picture ? &*picture : nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "core/exchange/GeoJson.h"
 
 #include "core/exchange/JsonOutput.h"
+#include "core/exchange/MembersReadOnce.h"
 #include "core/exchange/ShapeReading.h"
 #include "core/exchange/TracedPolygons.h"
 
@@ -17,22 +18,50 @@ public:
 
     bool startObject() override
     {
-        if (place_ == Place::Top)
+        if (place_ == Place::Top) {
+            collectionMembers_.start();
             return enter(Place::Collection);
+        }
         if (place_ == Place::Features) {
             startShape();
             feature_ = {};
+            featureMembers_.start();
             return enter(Place::Feature);
         }
-        if (place_ == Place::Feature && key_ == "properties")
+        if (place_ == Place::Feature && key_ == "properties") {
+            propertiesMembers_.start();
             return enter(Place::Properties);
+        }
         if (place_ == Place::Feature && key_ == "geometry") {
             feature_.hasGeometry = true;
+            geometryMembers_.start();
             return enter(Place::Geometry);
         }
         return member("an object");
     }
-    void key(std::string_view name) override { key_ = name; }
+    void key(std::string_view name) override
+    {
+        key_ = name;
+        switch (place_) {
+        case Place::Collection:
+            if (collectionMembers_.repeats(name))
+                fail(repeatedMemberText("a GeoJSON file", name));
+            break;
+        case Place::Feature:
+            if (featureMembers_.repeats(name))
+                failShape(repeatedMemberText("a feature", name));
+            break;
+        case Place::Properties:
+            if (propertiesMembers_.repeats(name))
+                failShape(repeatedMemberText("a feature's \"properties\"", name));
+            break;
+        case Place::Geometry:
+            if (geometryMembers_.repeats(name))
+                failShape(repeatedMemberText("a geometry", name));
+            break;
+        default: break;
+        }
+    }
     void endObject() override
     {
         switch (place_) {
@@ -191,6 +220,10 @@ private:
     bool isCollection_ = false;
     bool hasFeatures_ = false;
     Feature feature_;
+    MembersReadOnce<2> collectionMembers_{{"type", "features"}};
+    MembersReadOnce<3> featureMembers_{{"type", "properties", "geometry"}};
+    MembersReadOnce<1> propertiesMembers_{{"label"}};
+    MembersReadOnce<2> geometryMembers_{{"type", "coordinates"}};
 };
 
 void writeFeature(JsonWriter& writer, std::string_view label, std::span<const TPoint> corners)

@@ -7,12 +7,37 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <locale.h> // newlocale, POSIX
+#include <system_error>
 
 namespace quorvel {
 
 namespace {
+
+// The double nearest a number of JSON text, as IEEE arithmetic rounds: beyond
+// a double's range the infinity of its sign, below its least value the zero of
+// its sign. text, whose grammar the reader has checked, ends in a NUL.
+double jsonNumberValue(const char* text, std::size_t length)
+{
+    // Coordinates are mostly whole numbers, which an integer reads several
+    // times faster than a double.
+    std::int64_t whole = 0;
+    const std::from_chars_result read = std::from_chars(text, text + length, whole);
+    if (read.ec == std::errc() && read.ptr == text + length)
+        return static_cast<double>(whole);
+    double value = 0;
+    if (std::from_chars(text, text + length, value).ec == std::errc::result_out_of_range) {
+        // from_chars then leaves the value as it was; strtod in the C locale
+        // (whose decimal point JSON's is) tells which way it is out of range.
+        static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        value = strtod_l(text, nullptr, cLocale);
+    }
+    return value;
+}
 
 // RapidJSON's reader calls these; they pass each value on to the format's
 // events, leaving out containers the format skips.
@@ -28,17 +53,19 @@ public:
     {
         return scalar([&] { events_.boolean(value); });
     }
-    bool Int(int value) { return Double(value); }
-    bool Uint(unsigned value) { return Double(value); }
-    // Beyond 2^53 a double is not exact, but such a number is far outside
-    // any coordinate and is refused as one anyway.
-    bool Int64(std::int64_t value) { return Double(static_cast<double>(value)); }
-    bool Uint64(std::uint64_t value) { return Double(static_cast<double>(value)); }
-    bool Double(double value)
+    // Numbers come as their text (kParseNumbersAsStringsFlag), never as
+    // RapidJSON's own values, whose conversion overflows on long fractions and
+    // large negative exponents and then reads outside its table of powers of
+    // ten; the reader still checks each number's grammar.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(std::int64_t) { return false; }
+    bool Uint64(std::uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        return scalar([&] { events_.number(value); });
+        return scalar([&] { events_.number(jsonNumberValue(text, length)); });
     }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; } // only with kParseNumbersAsStringsFlag
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
         return scalar([&] { events_.string({text, length}); });
@@ -66,6 +93,9 @@ public:
         return end([this] { events_.endArray(); });
     }
 
+    // Whether the reader stopped at a container nested too deep.
+    bool tooDeep() const noexcept { return depth_ > kMostJsonDepth; }
+
 private:
     template <typename Pass>
     bool scalar(Pass pass)
@@ -77,6 +107,8 @@ private:
     template <typename Enter>
     bool start(Enter enter)
     {
+        if (++depth_ > kMostJsonDepth)
+            return false;
         if (skipping_ > 0 || !enter())
             ++skipping_;
         return true;
@@ -84,6 +116,7 @@ private:
     template <typename Pass>
     bool end(Pass pass)
     {
+        --depth_;
         if (skipping_ > 0)
             --skipping_;
         else
@@ -92,6 +125,7 @@ private:
     }
 
     JsonEvents& events_;
+    std::size_t depth_ = 0;    // containers open
     std::size_t skipping_ = 0; // containers open inside one the format skips
 };
 
@@ -125,13 +159,18 @@ void readJson(std::string_view text, const std::string& file, JsonEvents& events
     SaxAdapter adapter(events);
     rapidjson::ParseResult result;
     try {
-        result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag>(stream, adapter);
+        constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag
+            | rapidjson::kParseNumbersAsStringsFlag;
+        result = reader.Parse<kFlags>(stream, adapter);
     } catch (const JsonContentError& error) {
         throw Failure(file + ", " + placeOf(text, start + stream.Tell()) + ": " + error.what());
     }
-    if (result.IsError())
-        throw Failure("Bad JSON in " + file + " at " + placeOf(text, start + result.Offset()) + ": "
-                      + rapidjson::GetParseError_En(result.Code()));
+    if (result.IsError()) {
+        const std::string why = adapter.tooDeep()
+            ? "More than " + std::to_string(kMostJsonDepth) + " arrays and objects nested in one another."
+            : rapidjson::GetParseError_En(result.Code());
+        throw Failure("Bad JSON in " + file + " at " + placeOf(text, start + result.Offset()) + ": " + why);
+    }
 }
 
 std::optional<std::int32_t> pixelCoordinate(double value) noexcept

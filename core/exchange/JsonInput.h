@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -22,8 +23,10 @@ public:
     virtual void endObject() = 0;
     virtual bool startArray() = 0;
     virtual void endArray() = 0;
-    // Every other value: a string (UTF-8, well-formed), a number, true or
-    // false, null.
+    // Every other value: a string (UTF-8, well-formed), a number (the double
+    // nearest it: beyond a double's range the infinity of its sign, below its
+    // least value the zero of its sign), true or false, null. Numbers inside a
+    // container the format skips are only checked as JSON.
     virtual void string(std::string_view text) = 0;
     virtual void number(double value) = 0;
     virtual void boolean(bool value) = 0;
@@ -37,12 +40,19 @@ public:
     explicit JsonContentError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The most arrays and objects readJson takes nested in one another: far more
+// than any of the formats needs (they nest at most 7 deep) and than a call stack
+// could hold, yet the reader, which keeps its nesting on the heap at 8 bytes
+// a level, then needs at most 8 MiB for it, whatever the text holds.
+inline constexpr std::size_t kMostJsonDepth = std::size_t{1} << 20;
+
 // Reads text as JSON (RFC 8259; a UTF-8 byte-order mark at the start is
-// skipped) by RapidJSON's reader, handing every value to events. The reader
-// keeps its nesting on the heap, not the call stack, so any depth is safe.
-// Fails with "Bad JSON in <file> at line L, column C: <the parser's message>"
-// for text that is not JSON (also for strings that are not well-formed
-// UTF-8), and with "<file>, line L, column C: <message>" for a
+// skipped) by RapidJSON's reader, handing every value to events. Fails with
+// "Bad JSON in <file> at line L, column C: <the parser's message>" for text
+// that is not JSON (also for strings that are not well-formed UTF-8), and
+// with "Bad JSON in <file> at line L, column C: More than 1048576 arrays and
+// objects nested in one another." at the container that goes past
+// kMostJsonDepth; with "<file>, line L, column C: <message>" for a
 // JsonContentError, at the place the reader had reached. Columns count
 // characters from 1.
 void readJson(std::string_view text, const std::string& file, JsonEvents& events);

@@ -1,6 +1,7 @@
 #include "core/exchange/LabelMe.h"
 
 #include "core/exchange/JsonOutput.h"
+#include "core/exchange/MembersReadOnce.h"
 #include "core/exchange/ShapeReading.h"
 #include "core/exchange/TracedPicture.h"
 #include "core/exchange/TracedPolygons.h"
@@ -18,9 +19,13 @@ public:
     bool startObject() override
     {
         switch (place_) {
-        case Place::Top: place_ = Place::File; return true;
+        case Place::Top:
+            place_ = Place::File;
+            fileMembers_.start();
+            return true;
         case Place::Shapes:
             startShape();
+            shapeMembers_.start();
             hasPoints_ = false;
             place_ = Place::Shape;
             return true;
@@ -29,7 +34,14 @@ public:
         default: unexpected("an object");
         }
     }
-    void key(std::string_view name) override { key_ = name; }
+    void key(std::string_view name) override
+    {
+        key_ = name;
+        if (place_ == Place::File && fileMembers_.repeats(name))
+            fail(repeatedMemberText("a LabelMe file", name));
+        if (place_ == Place::Shape && shapeMembers_.repeats(name))
+            failShape(repeatedMemberText("a shape", name));
+    }
     void endObject() override
     {
         if (place_ == Place::Shape) {
@@ -136,6 +148,8 @@ private:
     std::string key_; // the member whose value comes next
     bool hasShapes_ = false;
     bool hasPoints_ = false;
+    MembersReadOnce<1> fileMembers_{{"shapes"}};
+    MembersReadOnce<3> shapeMembers_{{"label", "points", "shape_type"}};
 };
 
 void writeShape(JsonWriter& writer, std::string_view label, std::span<const TPoint> corners)

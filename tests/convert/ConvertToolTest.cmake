@@ -38,6 +38,31 @@ check("misfit: said ${misfit_err}" misfit_err STREQUAL
       "${WORK}/misfit.plg, line 1: node \"Poly\\x01gons\" (Poly\\x01gons) does not fit: the top-level node is \"Polygons\"\n")
 check("misfit: wrote a file" NOT EXISTS "${WORK}/misfit.json")
 
+# A number whose fraction and exponent overflowed RapidJSON's own conversion
+# (which then read far outside its table) converts, as a member not read.
+file(WRITE "${WORK}/number.json" "{\"x\": 0.0000000001e-2147483639, \"shapes\": []}")
+run(number "${WORK}/number.json" "${WORK}/number.plg")
+check("overflowing number: exit ${number_rc}, ${number_err}" number_rc EQUAL 0 AND number_err MATCHES "^$")
+
+# The picture is named from the output's folder as the system resolves both:
+# link/.. is real, where link leads up from. A name that is not UTF-8 is
+# refused, its bytes shown as \xNN.
+file(MAKE_DIRECTORY "${WORK}/real/sub")
+file(COPY_FILE "${DATA}/bmp/g/pal1.bmp" "${WORK}/real/pic.bmp")
+file(CREATE_LINK "real/sub" "${WORK}/link" SYMBOLIC)
+run(linked --picture "${WORK}/link/../pic.bmp" "${mixed}.plg" "${WORK}/linked.json")
+file(READ "${WORK}/linked.json" linked)
+check("picture up from a link: exit ${linked_rc}, ${linked_err}" linked_rc EQUAL 0)
+check("picture up from a link: not named real/pic.bmp" linked MATCHES "\"imagePath\": \"real/pic.bmp\"")
+file(WRITE "${WORK}/make-name.sh" "cp \"$1\" \"$2/pic$(printf '\\351').bmp\"\n")
+execute_process(COMMAND sh "${WORK}/make-name.sh" "${DATA}/bmp/g/pal1.bmp" "${WORK}")
+file(GLOB latin1_picture "${WORK}/pic*.bmp")
+run(latin1 --picture "${latin1_picture}" "${mixed}.plg" "${WORK}/latin1.json")
+check("picture name not UTF-8: exit ${latin1_rc}" latin1_rc EQUAL 1)
+check("picture name not UTF-8: said ${latin1_err}" latin1_err STREQUAL
+      "${WORK}/latin1.json: the picture's path from this file's folder, pic\\xE9.bmp, is not UTF-8, and JSON text cannot hold it exactly.\n")
+check("picture name not UTF-8: wrote a file" NOT EXISTS "${WORK}/latin1.json")
+
 # A file-size limit ends the write with a message; the old file stays and no
 # temporary file is left.
 file(WRITE "${WORK}/limited.json" "old")

@@ -208,6 +208,65 @@ INSTANTIATE_TEST_SUITE_P(
                    "in.geojson", kPlg,
                    "$IN, line 1, column 102: feature 0: a position is two numbers [x, y], and this one has more"}));
 
+// Nesting beyond the readers' limit of 2^20 arrays and objects, which no
+// format needs, is refused at the container that goes past it, also inside a
+// member the reader skips.
+std::string nestedIn(const std::string& before, std::size_t depth, const std::string& after)
+{
+    return before + std::string(depth, '[') + std::string(depth, ']') + after;
+}
+
+constexpr std::size_t kMostDepth = std::size_t{1} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    JsonLimits, ConversionFailure,
+    testing::Values(
+        FailureRow{"TooDeepInASkippedMember", nestedIn(R"({"x": )", kMostDepth, R"(, "shapes": []})"), "in.json", kPlg,
+                   "Bad JSON in $IN at line 1, column 1048582: More than 1048576 arrays and objects "
+                   "nested in one another."},
+        FailureRow{"TooDeepInAGeoJsonFeature",
+                   nestedIn(R"({"type": "FeatureCollection", "features": [{"p": )", kMostDepth - 2, R"(}]})"),
+                   "in.geojson", kPlg,
+                   "Bad JSON in $IN at line 1, column 1048623: More than 1048576 arrays and objects "
+                   "nested in one another."},
+        FailureRow{"NumberBeyondDoubles", R"({"shapes": [{"points": [[1.8e308, 1]]}]})", "in.json", kPlg,
+                   "$IN, line 1, column 36: shape 0: the coordinate inf lies outside the editor's "
+                   "coordinates, -999999999 to 2147483647"}));
+
+// A member the reader reads, given twice in its object: refused at the second,
+// as JSON tools differ on which one counts. Members not read may repeat
+// (JsonInputTest).
+const std::string kCollection = R"({"type": "FeatureCollection", "features": [)";
+const std::string kPolygon = R"({"type": "Polygon", "coordinates": [[[0, 0], [1, 0], [0, 0]]]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    RepeatedMembers, ConversionFailure,
+    testing::Values(
+        FailureRow{"TwoShapeLists", R"({"shapes": [{"points": [[1, 2]]}], "shapes": [{"points": [[3, 4]]}]})",
+                   "in.json", kPlg,
+                   "$IN, line 1, column 44: a LabelMe file has one \"shapes\", and this one has a second"},
+        FailureRow{"TwoPointLists", R"({"shapes": [{"points": [[1, 2]], "points": [[3, 4]]}]})", "in.json", kPlg,
+                   "$IN, line 1, column 42: shape 0: a shape has one \"points\", and this one has a second"},
+        FailureRow{"TwoLabels", R"({"shapes": [{"points": []}, {"label": "a", "label": "b", "points": []}]})",
+                   "in.json", kPlg,
+                   "$IN, line 1, column 51: shape 1: a shape has one \"label\", and this one has a second"},
+        FailureRow{"TwoGeometries",
+                   kCollection + R"({"geometry": )" + kPolygon + R"(, "geometry": )" + kPolygon + "}]}", "in.geojson",
+                   kPlg,
+                   "$IN, line 1, column 131: feature 0: a feature has one \"geometry\", and this one has a second"},
+        FailureRow{"TwoCoordinateLists",
+                   kCollection + R"({"geometry": {"type": "Polygon", "coordinates": [], "coordinates": []}}]})",
+                   "in.geojson", kPlg,
+                   "$IN, line 1, column 109: feature 0: a geometry has one \"coordinates\", and this one has a "
+                   "second"},
+        FailureRow{"TwoFeatureLists", R"({"type": "FeatureCollection", "features": [], "features": []})", "in.geojson",
+                   kPlg, "$IN, line 1, column 57: a GeoJSON file has one \"features\", and this one has a second"},
+        FailureRow{"TwoGeoJsonLabels",
+                   kCollection + R"({"properties": {"label": "a", "label": "b"}, "geometry": )" + kPolygon + "}]}",
+                   "in.geojson", kPlg,
+                   "$IN, line 1, column 81: feature 0: a feature's \"properties\" has one \"label\", and this one "
+                   "has a second"}));
+
 // Labels a polygon file cannot keep: JSON carries them, and they convert to
 // the other formats.
 INSTANTIATE_TEST_SUITE_P(
