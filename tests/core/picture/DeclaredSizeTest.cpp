@@ -5,6 +5,7 @@
 // picture restore would: a regression then shows as a memory failure instead
 // of passing on a machine that happens to have 4 GB to spare.
 #include "DibTestData.h"
+#include "JpegWriting.h"
 #include "PictureTestFiles.h"
 #include "core/Graphic.h"
 #include "core/picture/PictureReaders.h"
@@ -98,56 +99,20 @@ std::vector<std::uint8_t> rle8MostlySkipped(std::size_t endOfLines)
 // far less than that.
 std::vector<std::uint8_t> flatGreyJpeg(std::int32_t width, std::int32_t height, bool arithmetic)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
     static const jpeg_scan_info kDcThenAc[] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
-    if (arithmetic) {
-        cinfo.arith_code = TRUE;
-    } else {
-        cinfo.optimize_coding = TRUE;
-        cinfo.scan_info = kDcThenAc;
-        cinfo.num_scans = 2;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(std::size_t(width), 128); // 128: every DC difference is 0
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return file;
-}
-
-// The JPEG with its frame header (the first SOF0, SOF1, SOF2, SOF9 or SOF10
-// segment) giving another size; the scans stay as they were.
-std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height)
-{
-    std::size_t at = 2; // after SOI
-    while (at + 9 <= jpeg.size() && jpeg[at] == 0xFF) {
-        const std::uint8_t marker = jpeg[at + 1];
-        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2 || marker == 0xC9 || marker == 0xCA) {
-            jpeg[at + 5] = std::uint8_t(height >> 8);
-            jpeg[at + 6] = std::uint8_t(height);
-            jpeg[at + 7] = std::uint8_t(width >> 8);
-            jpeg[at + 8] = std::uint8_t(width);
-            return jpeg;
-        }
-        at += 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
-    }
-    throw std::runtime_error("no frame header");
+    const std::vector<std::uint8_t> row(std::size_t(width), 128); // 128: every DC difference is 0
+    return writeJpeg(
+        width, height, JCS_GRAYSCALE, 1,
+        [arithmetic](jpeg_compress_struct& cinfo) {
+            if (arithmetic) {
+                cinfo.arith_code = TRUE;
+            } else {
+                cinfo.optimize_coding = TRUE;
+                cinfo.scan_info = kDcThenAc;
+                cinfo.num_scans = 2;
+            }
+        },
+        [&row](std::int32_t) { return row.data(); });
 }
 
 std::string jpegError(int code) { return "JPEG error #" + std::to_string(code); }

@@ -1,3 +1,4 @@
+#include "JpegWriting.h"
 #include "PictureTestFiles.h"
 #include "PngReference.h"
 #include "core/Raster.h"
@@ -313,32 +314,14 @@ std::vector<std::uint8_t> compressJpeg(std::int32_t width, std::int32_t height, 
                                        J_COLOR_SPACE fileSpace, bool adobeMarker,
                                        const std::vector<std::uint8_t>& samples)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = inSpace;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, fileSpace);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row
-            = const_cast<JSAMPROW>(samples.data() + std::size_t(cinfo.next_scanline) * std::size_t(width) * components);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return file;
+    return testdata::writeJpeg(
+        width, height, inSpace, components,
+        [fileSpace, adobeMarker](jpeg_compress_struct& cinfo) {
+            jpeg_set_colorspace(&cinfo, fileSpace);
+            jpeg_set_quality(&cinfo, 100, TRUE);
+            cinfo.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
+        },
+        [&](std::int32_t y) { return samples.data() + std::size_t(y) * std::size_t(width) * std::size_t(components); });
 }
 
 // Four 8 x 8 patches side by side, given as ink amounts (0 none, 255 full),

@@ -6,6 +6,7 @@
 // the picture restore does; a small picture still loads there.
 #include "../metafile/MetafileBuilder.h"
 #include "DibTestData.h"
+#include "JpegWriting.h"
 #include "PictureTestFiles.h"
 #include "core/Graphic.h"
 #include "core/picture/PictureReaders.h"
@@ -84,51 +85,20 @@ std::vector<std::uint8_t> oneBitIcon(std::int32_t width, std::int32_t height)
 // 6 bytes a pixel, beside the 4 of the raster.
 std::vector<std::uint8_t> flatJpeg(std::int32_t width, std::int32_t height, bool progressiveColour)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = progressiveColour ? 3 : 1;
-    cinfo.in_color_space = progressiveColour ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    if (progressiveColour) {
-        for (int c = 0; c < 3; ++c)
-            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-        jpeg_simple_progression(&cinfo);
-    } else {
-        cinfo.arith_code = TRUE;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(cinfo.input_components), 128);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return file;
-}
-
-// The JPEG with its first frame header giving another size.
-std::vector<std::uint8_t> declaringSize(std::vector<std::uint8_t> jpeg, std::uint16_t width, std::uint16_t height)
-{
-    for (std::size_t at = 2; at + 9 <= jpeg.size() && jpeg[at] == 0xFF;
-         at += 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]))
-        if (jpeg[at + 1] >= 0xC0 && jpeg[at + 1] <= 0xCB && jpeg[at + 1] != 0xC4 && jpeg[at + 1] != 0xC8) {
-            jpeg[at + 5] = std::uint8_t(height >> 8);
-            jpeg[at + 6] = std::uint8_t(height);
-            jpeg[at + 7] = std::uint8_t(width >> 8);
-            jpeg[at + 8] = std::uint8_t(width);
-            return jpeg;
-        }
-    throw std::runtime_error("no frame header");
+    const int components = progressiveColour ? 3 : 1;
+    const std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(components), 128);
+    return testdata::writeJpeg(
+        width, height, progressiveColour ? JCS_RGB : JCS_GRAYSCALE, components,
+        [progressiveColour](jpeg_compress_struct& cinfo) {
+            if (progressiveColour) {
+                for (int c = 0; c < 3; ++c)
+                    cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+                jpeg_simple_progression(&cinfo);
+            } else {
+                cinfo.arith_code = TRUE;
+            }
+        },
+        [&row](std::int32_t) { return row.data(); });
 }
 
 std::string noRoomFor(int width, int height)
@@ -173,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"bitmap_of_10000_square", readBitmap, [] { return oneBitBitmap(10000, 10000); },
                  noRoomFor(10000, 10000)},
         RoomCase{"arithmetic_jpeg_declaring_20000_square", readJpeg,
-                 [] { return declaringSize(flatJpeg(64, 64, false), 20000, 20000); }, noRoomFor(20000, 20000)},
+                 [] { return testdata::declaringSize(flatJpeg(64, 64, false), 20000, 20000); }, noRoomFor(20000, 20000)},
         // Its 144 MB raster fits; its 216 MB of coefficients beside it do not.
         RoomCase{"progressive_jpeg_whose_coefficients_do_not_fit", readJpeg, [] { return flatJpeg(6000, 6000, true); },
                  noRoomFor(6000, 6000)},
