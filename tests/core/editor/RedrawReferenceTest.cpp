@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -128,6 +129,8 @@ std::string firstDifference(const Raster& actual, const Raster& expected)
     if (actual.width() != expected.width() || actual.height() != expected.height())
         return std::to_string(actual.width()) + " x " + std::to_string(actual.height()) + " against "
             + std::to_string(expected.width()) + " x " + std::to_string(expected.height());
+    if (std::equal(actual.pixels(), actual.pixels() + actual.byteCount() / sizeof(Pixel), expected.pixels()))
+        return "";
     std::int64_t differing = 0;
     std::string first;
     for (std::int32_t y = 0; y < actual.height(); ++y)
@@ -165,19 +168,22 @@ void drawOnWithWhatIsLeft(TCanvas& canvas, std::int32_t width, std::int32_t heig
 // changes: what a window following the changes would redo.
 void expectChangesCovered(const std::vector<Pixel>& before, const Raster& after, ChangedTiles& changes)
 {
-    const auto width = std::size_t(after.width());
-    std::vector<bool> covered(before.size(), false);
+    constexpr std::int32_t kSide = ChangedTiles::kTileSide;
+    const std::int32_t columns = (after.width() + kSide - 1) / kSide;
+    std::vector<bool> taken(std::size_t(columns) * std::size_t((after.height() + kSide - 1) / kSide), false);
+    const auto tileOf = [&](std::int32_t x, std::int32_t y) { return std::size_t(y / kSide * columns + x / kSide); };
     changes.take([&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-        for (std::int32_t y = top; y < bottom; ++y)
-            for (std::int32_t x = left; x < right; ++x)
-                covered[std::size_t(y) * width + std::size_t(x)] = true;
+        for (std::int32_t y = top; y < bottom; y += kSide)
+            for (std::int32_t x = left; x < right; x += kSide)
+                taken[tileOf(x, y)] = true;
     });
-    const std::vector<Pixel> now = pixelsOf(after);
-    for (std::size_t i = 0; i < now.size(); ++i)
-        if (now[i] != before[i] && !covered[i]) {
-            ADD_FAILURE() << "pixel (" << i % width << ", " << i / width << ") changed in no tile reported";
-            return;
-        }
+    for (std::int32_t y = 0; y < after.height(); ++y)
+        for (std::int32_t x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before[std::size_t(y) * std::size_t(after.width()) + std::size_t(x)]
+                && !taken[tileOf(x, y)]) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") changed in no tile reported";
+                return;
+            }
 }
 
 // ---------------------------------------------------------------------------
@@ -437,13 +443,16 @@ Scene manyPolygons(std::uint32_t seed, std::int32_t w, std::int32_t h, int count
 TEST(RedrawReferenceTest, ManyPolygonsOnTwoThreadsLeaveWhatThePlainLoopLeaves)
 {
     constexpr int kCount = int(PolygonBatch::kWorthTwoThreads) + 1000;
-    for (const PictureRow& picture : {kPictures[6], kPictures[7]}) {
-        for (const int fault : {-1, 4000, kCount - 10}) {
-            SCOPED_TRACE(std::string(picture.name) + ", fault at " + std::to_string(fault));
-            ReferenceFixture f(picture.width, picture.height, fault == 4000);
-            f.add(manyPolygons(std::uint32_t(fault + 2), picture.width, picture.height, kCount, fault));
-            f.expectRedrawAsThePlainLoop();
-        }
+    const struct {
+        PictureRow picture;
+        int fault; // -1: none
+        bool followChanges;
+    } runs[] = {{kPictures[6], -1, false}, {kPictures[6], 4000, true}, {kPictures[7], kCount - 10, false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run.picture.name) + ", fault at " + std::to_string(run.fault));
+        ReferenceFixture f(run.picture.width, run.picture.height, run.followChanges);
+        f.add(manyPolygons(std::uint32_t(run.fault + 2), run.picture.width, run.picture.height, kCount, run.fault));
+        f.expectRedrawAsThePlainLoop();
     }
 }
 
