@@ -14,6 +14,8 @@
 #include "store/PolygonTree.h"
 #include "store/QuotedLabel.h"
 #include "store/TreeShape.h"
+#include "tests/core/BlankPicture.h"
+#include "tests/support/FailureOf.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,7 @@ std::vector<TPoint> readPolygonPlainly(const TreeNode& polygon)
         throw Failure("Polygon \"" + quotedLabel(polygon.label()) + "\" has more than "
                       + std::to_string(EditorState::kSlots) + " points");
     std::vector<TPoint> points;
+    points.reserve(std::size_t(polygon.childCount()));
     for (int i = 0; i < polygon.childCount(); ++i)
         points.push_back(readPoint(*polygon.child(i)));
     return points;
@@ -66,14 +69,11 @@ void drawPolygonPlainly(TCanvas& canvas, const std::vector<TPoint>& points)
 std::string redrawPlainly(Raster& raster, Graphic* picture, const PolygonTree& tree)
 {
     raster.canvas().Draw(0, 0, picture);
-    try {
+    return testing_support::failureOf([&] {
         const TreeNode& polygons = *tree.firstTopLevel();
         for (int i = 0; i < polygons.childCount(); ++i)
             drawPolygonPlainly(raster.canvas(), readPolygonPlainly(*polygons.child(i)));
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -92,11 +92,9 @@ Corner at(std::int64_t x, std::int64_t y) { return {std::to_string(x), std::to_s
 
 // A different colour in nearly every pixel, so that an inversion or a marker
 // out of place shows.
-class PatternPicture : public Graphic {
+class PatternPicture : public BlankPicture {
 public:
-    PatternPicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
-    std::int32_t width() override { return width_; }
-    std::int32_t height() override { return height_; }
+    using BlankPicture::BlankPicture;
     void paint(Raster& target) override
     {
         for (std::int32_t y = 0; y < target.height(); ++y)
@@ -104,10 +102,6 @@ public:
                 target.scanLine(y)[x]
                     = pixelFromRgb(std::uint8_t(x * 7 + y), std::uint8_t(y * 5), std::uint8_t((x ^ y) * 3));
     }
-
-private:
-    std::int32_t width_;
-    std::int32_t height_;
 };
 
 TreeNode* appendPolygon(PolygonTree& tree, TreeNode* parent, const Corners& corners)
@@ -171,7 +165,9 @@ void expectChangesCovered(const std::vector<Pixel>& before, const Raster& after,
     constexpr std::int32_t kSide = ChangedTiles::kTileSide;
     const std::int32_t columns = (after.width() + kSide - 1) / kSide;
     std::vector<bool> taken(std::size_t(columns) * std::size_t((after.height() + kSide - 1) / kSide), false);
-    const auto tileOf = [&](std::int32_t x, std::int32_t y) { return std::size_t(y / kSide * columns + x / kSide); };
+    const auto tileOf = [&](std::int32_t x, std::int32_t y) {
+        return std::size_t(y / kSide) * std::size_t(columns) + std::size_t(x / kSide);
+    };
     changes.take([&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
         for (std::int32_t y = top; y < bottom; y += kSide)
             for (std::int32_t x = left; x < right; x += kSide)
@@ -228,16 +224,6 @@ struct ReferenceFixture {
         canvas.LineTo(0, height - 1);
     }
 
-    std::string redraw()
-    {
-        try {
-            editor.btnRefreshClick();
-        } catch (const Failure& failure) {
-            return failure.what();
-        }
-        return "";
-    }
-
     void expectRedrawAsThePlainLoop();
 };
 
@@ -254,7 +240,7 @@ void ReferenceFixture::expectRedrawAsThePlainLoop()
     const auto enabled = view.enabled;
     const EditorState state = editor.state();
 
-    const std::string message = redraw();
+    const std::string message = testing_support::failureOf([&] { editor.btnRefreshClick(); });
     Raster expected(editor.SourcePicture.width(), editor.SourcePicture.height());
     EXPECT_EQ(message, redrawPlainly(expected, editor.SourcePicture.graphic(), tree));
     if (keepsTheRaster) {
@@ -330,7 +316,7 @@ const SceneRow kScenes[] = {
      }},
     {"partly_outside",
      [](std::int32_t w, std::int32_t h) {
-         return Scene{{at(-5, h / 2), at(w + 5, -3), at(w / 2, h + 7)}, {at(-1, -1)}, {at(w, h)}, {at(w + 1, -2)}};
+         return Scene{{at(-5, h / 2), at(w + 5, -3), at(w / 2, h + 7)}, {at(-1, -1)}, {at(w, h)}, {at(w + 1, 1)}};
      }},
     // Markers one pixel short of the picture on each side, and lines around it.
     {"wholly_outside",
