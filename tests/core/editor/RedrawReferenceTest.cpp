@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -456,19 +457,19 @@ public:
     // integer rule reads, now and then one it refuses.
     std::string text(std::int64_t value)
     {
-        switch (below(40)) {
-        case 0: return "bad";
-        case 1:
-        case 2: return "  " + std::to_string(value);
-        case 3:
-        case 4: {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "$%X", unsigned(std::uint32_t(std::int32_t(value))));
-            return hex;
+        const std::uint32_t roll = below(1500);
+        if (roll == 0)
+            return "bad";
+        if (roll < 50)
+            return "  " + std::to_string(value);
+        if (roll < 100) {
+            std::array<char, 16> hex{};
+            std::snprintf(hex.data(), hex.size(), "$%X", unsigned(std::uint32_t(std::int32_t(value))));
+            return hex.data();
         }
-        case 5: return value >= 0 ? "+" + std::to_string(value) : std::to_string(value);
-        default: return std::to_string(value);
-        }
+        if (roll < 130 && value >= 0)
+            return "+" + std::to_string(value);
+        return std::to_string(value);
     }
 
     std::int64_t coordinate(std::int32_t centre)
@@ -482,14 +483,14 @@ public:
 
     Corners polygon(std::int32_t w, std::int32_t h)
     {
-        const std::uint32_t roll = below(200);
-        const int count = roll == 0 ? 102 : roll < 3 ? 101 : roll < 15 ? 0 : int(below(8)) + 1;
+        const std::uint32_t roll = below(300);
+        const int count = roll == 0 ? 102 : roll < 4 ? 101 : roll < 20 ? 0 : int(below(8)) + 1;
         const std::int32_t cx = std::int32_t(below(std::uint32_t(w) + 16)) - 8;
         const std::int32_t cy = std::int32_t(below(std::uint32_t(h) + 16)) - 8;
         Corners corners;
         for (int i = 0; i < count; ++i) {
             Corner corner{text(coordinate(cx)), text(coordinate(cy))};
-            if (below(400) == 0)
+            if (below(1000) == 0)
                 corner.y.reset();
             corners.push_back(corner);
         }
@@ -511,7 +512,7 @@ public:
     {
         PolygonTree& tree = f.tree;
         TreeNode* polygons = tree.rootNode();
-        const std::uint32_t what = below(9);
+        const std::uint32_t what = below(10);
         if (what == 0 || polygons->childCount() == 0) {
             appendPolygon(tree, polygons, below(4) == 0 ? Corners{} : polygon(f.width, f.height));
             return;
@@ -537,6 +538,13 @@ public:
                 tree.remove(point);
             break;
         case 6: tree.setLabel(polygon, "say \"hi\"\n"); break;
+        case 7:
+            // A coordinate taken from or given to a point that stays.
+            if (point != nullptr && point->childCount() == 2)
+                tree.remove(point->child(1));
+            else if (point != nullptr)
+                tree.appendChild(point, yLabel(std::int32_t(below(std::uint32_t(f.height) + 4))));
+            break;
         default: {
             // Taken out and put back, as undo and redo do; redrawn between.
             DetachedSubtree held;
