@@ -15,6 +15,8 @@ struct ModelNode {
     // nullptr for a top-level node and for the top of a subtree taken out.
     ModelNode* parent = nullptr;
     std::vector<std::unique_ptr<ModelNode>> children;
+    // The tree's node this one was first compared with: a node never moves.
+    const void* twin = nullptr;
 };
 
 // What PolygonTree's operations mean, written the obvious way: a forest of

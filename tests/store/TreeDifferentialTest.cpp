@@ -578,11 +578,35 @@ void TreeDifference::big(Side& side)
     side.expect("reset");
 }
 
+// top's subtree against the model's, node by node: labels, children, each
+// child's parent and row, and the very nodes first compared.
+void compareSubtree(const TreeNode* top, ModelNode* modelTop)
+{
+    std::vector<std::pair<const TreeNode*, ModelNode*>> pending{{top, modelTop}};
+    while (!pending.empty()) {
+        const auto [node, model] = pending.back();
+        pending.pop_back();
+        ASSERT_EQ(node->label(), model->label);
+        if (model->twin == nullptr)
+            model->twin = node;
+        ASSERT_EQ(model->twin, node) << "a node moved";
+        ASSERT_EQ(node->childCount(), static_cast<int>(model->children.size()));
+        for (int i = 0; i < node->childCount(); ++i) {
+            const TreeNode* child = node->child(i);
+            ASSERT_EQ(PolygonTree::childAt(node, i), child);
+            ASSERT_EQ(child->parent(), node);
+            ASSERT_EQ(child->row(), i);
+            pending.emplace_back(child, model->children[static_cast<std::size_t>(i)].get());
+        }
+    }
+}
+
 void TreeDifference::compareHeld(const Held& held)
 {
     ASSERT_TRUE(held.subtree->holdsNodes());
     ASSERT_EQ(held.subtree->nodeCount(), ModelTree::subtreeSize(*held.model));
     ASSERT_EQ(PolygonTree::subtreeSize(held.subtree->top()), held.subtree->nodeCount());
+    compareSubtree(held.subtree->top(), held.model.get());
     std::vector<std::string_view> labels;
     PolygonTree::visitSubtree(held.subtree->top(), [&labels](const TreeNode& node) { labels.push_back(node.label()); });
     std::vector<std::string_view> modelLabels;
@@ -591,7 +615,7 @@ void TreeDifference::compareHeld(const Held& held)
     ASSERT_EQ(labels, modelLabels);
 }
 
-// Everything the tree shows, node by node against the model.
+// Everything the tree shows, against the model.
 void TreeDifference::compareWhole(Side& side)
 {
     const PolygonTree& tree = side.tree;
@@ -600,23 +624,12 @@ void TreeDifference::compareWhole(Side& side)
     if (tree.empty()) {
         EXPECT_THROW(static_cast<void>(tree.firstTopLevel()), Failure);
     }
-    std::vector<std::pair<const TreeNode*, const ModelNode*>> pending;
     for (int i = 0; i < tree.topLevelCount(); ++i) {
         ASSERT_EQ(tree.topLevel(i)->parent(), nullptr);
         ASSERT_EQ(tree.topLevel(i)->row(), i);
-        pending.emplace_back(tree.topLevel(i), side.model.topLevel()[static_cast<std::size_t>(i)].get());
-    }
-    while (!pending.empty()) {
-        const auto [node, model] = pending.back();
-        pending.pop_back();
-        ASSERT_EQ(node->label(), model->label);
-        ASSERT_EQ(node->childCount(), static_cast<int>(model->children.size()));
-        for (int i = 0; i < node->childCount(); ++i) {
-            const TreeNode* child = node->child(i);
-            ASSERT_EQ(child->parent(), node);
-            ASSERT_EQ(child->row(), i);
-            pending.emplace_back(child, model->children[static_cast<std::size_t>(i)].get());
-        }
+        compareSubtree(tree.topLevel(i), side.model.topLevel()[static_cast<std::size_t>(i)].get());
+        if (testing::Test::HasFailure())
+            return;
     }
     std::vector<std::pair<std::string_view, std::size_t>> visited;
     tree.visitInPreorder(
