@@ -17,16 +17,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,7 +85,6 @@ struct Held {
 struct Pick {
     TreeNode* node = nullptr;
     ModelNode* model = nullptr;
-    TreeNode* parent = nullptr;
     ModelNode* modelParent = nullptr;
     int row = 0;
 };
@@ -163,11 +164,27 @@ private:
 
 const char* TreeDifference::name(Op op)
 {
-    static constexpr const char* kNames[]
-        = {"append", "append many", "append chain", "append corners", "create root", "set label",
-           "remove", "delete rule", "detach",       "reattach",       "discard",     "clear",
-           "swap",   "bulk update", "load",         "misuse",         "big"};
-    return kNames[static_cast<int>(op)];
+    switch (op) {
+    case Op::Append: return "append";
+    case Op::AppendMany: return "append many";
+    case Op::AppendChain: return "append chain";
+    case Op::AppendCorners: return "append corners";
+    case Op::CreateRoot: return "create root";
+    case Op::SetLabel: return "set label";
+    case Op::Remove: return "remove";
+    case Op::DeleteRule: return "delete rule";
+    case Op::Detach: return "detach";
+    case Op::Reattach: return "reattach";
+    case Op::Discard: return "discard";
+    case Op::Clear: return "clear";
+    case Op::Swap: return "swap contents";
+    case Op::Bulk: return "bulk update";
+    case Op::Load: return "load";
+    case Op::Misuse: return "misuse";
+    case Op::Big: return "big";
+    case Op::Count: break;
+    }
+    return "?";
 }
 
 // Appends dominate while the trees are small and removals once they are
@@ -278,7 +295,6 @@ std::optional<Pick> TreeDifference::pick(Side& side)
     p.node = side.tree.topLevel(p.row);
     p.model = side.model.topLevel()[static_cast<std::size_t>(p.row)].get();
     while (p.node->childCount() > 0 && chance(0.75)) {
-        p.parent = p.node;
         p.modelParent = p.model;
         p.row = below(p.node->childCount());
         p.node = p.node->child(p.row);
