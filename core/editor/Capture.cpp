@@ -4,6 +4,7 @@
 
 #include "core/editor/StatusTexts.h"
 
+#include "store/PolygonLimits.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 
@@ -30,7 +31,12 @@ void Editor::FormDestroy() { SourcePicture.assign(nullptr); }
 
 void Editor::clearPoints() { state_.Points.fill(TPoint{}); }
 
-void Editor::showPending() { view_.setStatusText(kPanelPending, pendingPointsText(100 - state_.PointCount)); }
+// The count the third panel has always shown: the last slot's index less the
+// corners taken, so 100 before the first corner and -1 once all are taken.
+void Editor::showPending()
+{
+    view_.setStatusText(kPanelPending, pendingPointsText(kMaxCorners - 1 - state_.PointCount));
+}
 
 void Editor::btnNewPolClick()
 {
@@ -50,9 +56,9 @@ void Editor::Image1MouseDown(std::int32_t x, std::int32_t y)
 {
     if (!state_.Capturing)
         return;
-    // All 101 slots taken: the press is ignored, so that the polygon can still
+    // All slots taken: the press is ignored, so that the polygon can still
     // be closed and stored with the corners it has.
-    if (state_.PointCount >= EditorState::kSlots)
+    if (state_.PointCount >= kMaxCorners)
         return;
     state_.DataSaved = false;
     TCanvas& canvas = Image1.Canvas();

@@ -3,6 +3,7 @@
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
+#include "store/PolygonLimits.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "store/WordSpace.h"
@@ -89,7 +90,7 @@ TEST_P(CaptureStateTest, MovesAsTheStateTableSays)
     EXPECT_EQ(f.view.panels[0], row.panel0);
     EXPECT_EQ(f.view.panels[2], row.panel2);
     EXPECT_EQ(outline(f.tree), row.tree);
-    for (std::int32_t i = s.PointCount; i < EditorState::kSlots; ++i)
+    for (std::int32_t i = s.PointCount; i < kMaxCorners; ++i)
         EXPECT_EQ(s.Points[std::size_t(i)], (TPoint{0, 0})) << "slot " << i;
 }
 
@@ -241,7 +242,7 @@ TEST(CaptureTest, AStoreThatRunsOutOfMemoryKeepsWhatItAppended)
     std::string complete = "Polygons\n\tPolygon 0\n";
     // The largest polygon takes more nodes than the tree's first block of
     // them holds, so the tree has to take memory during its store.
-    for (int i = 0; i < EditorState::kSlots; ++i) {
+    for (int i = 0; i < kMaxCorners; ++i) {
         f.editor.Image1MouseDown(i % 40, i / 40);
         complete += "\t\t" + pointLabel(i) + "\n\t\t\t" + xLabel(i % 40) + "\n\t\t\t" + yLabel(i / 40) + "\n";
     }

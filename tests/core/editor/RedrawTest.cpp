@@ -3,6 +3,7 @@
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
+#include "store/PolygonLimits.h"
 #include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -305,7 +306,7 @@ TEST_P(RedrawPenTest, TheNextClosingLineIsDrawnWithThePenTheRedrawLeft)
     f.editor.SourcePicture.assign(std::make_unique<RedColumnPicture>());
     f.addPolygons(row.polygons);
     f.editor.btnNewPolClick();
-    for (int i = 0; i < EditorState::kSlots; ++i)
+    for (int i = 0; i < kMaxCorners; ++i)
         f.editor.Image1MouseDown(9, 6);
     f.redraw();
     f.editor.Image1DblClick();
