@@ -20,7 +20,7 @@ void Editor::FormCreate()
     state_.PointCount = 0;
     state_.PolygonNumber = -1;
     state_.Capturing = false;
-    state_.EditState = TEditState::Waiting;
+    state_.EditState = EditPhase::Waiting;
     setUpPictureDialog();
     SourcePicture.assign(nullptr);
     view_.setButtonEnabled(ToolButton::btnNewPol, false);
@@ -41,14 +41,14 @@ void Editor::showPending()
 void Editor::btnNewPolClick()
 {
     state_.Capturing = true;
-    if (state_.EditState == TEditState::Waiting)
+    if (state_.EditState == EditPhase::Waiting)
         ++state_.PolygonNumber;
     clearPoints();
     state_.PointCount = 0;
     view_.setStatusText(kPanelPolygon, polygonNumberText(state_.PolygonNumber));
     view_.setStatusText(kPanelState, kStateCapturing);
     showPending();
-    state_.EditState = TEditState::Capturing;
+    state_.EditState = EditPhase::Capturing;
     view_.setButtonEnabled(ToolButton::btnToTree, false);
 }
 
@@ -98,7 +98,7 @@ void Editor::Image1DblClick()
         Image1.Canvas().LineTo(first.X, first.Y);
     }
     state_.Capturing = false;
-    state_.EditState = TEditState::Closed;
+    state_.EditState = EditPhase::Closed;
     view_.setStatusText(kPanelState, kStateClosed);
     view_.setButtonEnabled(ToolButton::btnToTree, true);
 }
@@ -131,7 +131,7 @@ void Editor::btnToTreeClick()
     clearPoints();
     state_.PointCount = 0;
     view_.setButtonEnabled(ToolButton::btnToTree, false);
-    state_.EditState = TEditState::Waiting;
+    state_.EditState = EditPhase::Waiting;
     view_.setStatusText(kPanelState, kStateWaiting);
 }
 

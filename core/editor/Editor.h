@@ -28,7 +28,7 @@ class PolygonTree;
 //   C        double-click    M    closing line drawn, btnToTree enabled
 //   E, M     double-click    M    nothing drawn, btnToTree enabled
 //   M        store           E    polygon appended to the tree, buffer cleared
-enum class TEditState : char {
+enum class EditPhase : char {
     Waiting = 'E',
     Capturing = 'C',
     Closed = 'M',
@@ -40,7 +40,7 @@ struct EditorState {
     std::int32_t PointCount = 0;
     bool Capturing = false;
     std::int32_t PolygonNumber = -1;
-    TEditState EditState = TEditState::Waiting;
+    EditPhase EditState = EditPhase::Waiting;
     bool DataSaved = true;
 };
 

@@ -265,7 +265,7 @@ TEST(RedrawTest, DuringACaptureWipesItsMarksButKeepsIt)
     const EditorState& after = f.editor.state();
     EXPECT_EQ(after.Points, before.Points);
     EXPECT_EQ(after.PointCount, 1);
-    EXPECT_EQ(after.EditState, TEditState::Capturing);
+    EXPECT_EQ(after.EditState, EditPhase::Capturing);
     EXPECT_FALSE(after.DataSaved);
     f.editor.Image1MouseDown(6, 0);
     EXPECT_EQ(f.pixels().substr(0, 13), "KKKKCCRR....\n");
