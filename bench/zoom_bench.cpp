@@ -34,7 +34,7 @@ QSize pictureSize()
 struct Scene {
     ImageControl control;
     QScrollArea area;
-    TImageView* view = nullptr;
+    ImageView* view = nullptr;
 
     Scene()
     {
@@ -45,10 +45,10 @@ struct Scene {
             Pixel* row = raster->scanLine(y);
             for (int x = 0; x < size.width(); ++x)
                 row[x] = 0xFF000000u | (std::uint32_t(x & 0xFF) << 16) | (std::uint32_t(y & 0xFF) << 8)
-                         | ((x % 7 == 0 || y % 5 == 0) ? 0xFFu : 0x40u);
+                    | ((x % 7 == 0 || y % 5 == 0) ? 0xFFu : 0x40u);
         }
         control.assignBitmap(std::move(raster));
-        view = new TImageView(control, nullptr);
+        view = new ImageView(control, nullptr);
         area.setWidget(view);
         area.setFrameStyle(QFrame::NoFrame);
         area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -116,8 +116,7 @@ void ReducedCopy_make(benchmark::State& state)
     const Raster& raster = *scene().control.raster();
     for (auto _ : state) {
         ReducedPicture copy(raster);
-        while (!copy.makeMore(64)) {
-        }
+        while (!copy.makeMore(64)) {}
         benchmark::DoNotOptimize(copy.pixels());
     }
 }

@@ -58,10 +58,7 @@ case "$command" in
   start)
     install_missing
     build "$root/build"
-    if [ -x "$root/build/app/QuorvelEditor" ]; then
-      exec "$root/build/app/QuorvelEditor"
-    fi
-    echo "Built. The editor's window is not part of this build yet."
+    exec "$root/build/app/QuorvelEditor"
     ;;
   test)
     install_missing

@@ -19,26 +19,26 @@ void drawRing(QPainter& painter, const QRect& rect, const QColor& topLeft, const
 
 } // namespace
 
-TBevelPanel::TBevelPanel(QWidget* parent) : QWidget(parent)
+BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 }
 
-QRect TBevelPanel::innerRect() const { return rect().adjusted(kBorder, kBorder, -kBorder, -kBorder); }
+QRect BevelPanel::innerRect() const { return rect().adjusted(kBorder, kBorder, -kBorder, -kBorder); }
 
-void TBevelPanel::place(QWidget* child, const QRect& geometry)
+void BevelPanel::place(QWidget* child, const QRect& geometry)
 {
     child->setGeometry(geometry.translated(innerRect().topLeft()));
 }
 
-void TBevelPanel::anchorRight(QWidget* child, int gap)
+void BevelPanel::anchorRight(QWidget* child, int gap)
 {
     rightAnchors_.push_back({child, gap});
     applyAnchor(rightAnchors_.back());
 }
 
-void TBevelPanel::applyAnchor(const RightAnchor& anchor)
+void BevelPanel::applyAnchor(const RightAnchor& anchor)
 {
     if (anchor.child == nullptr)
         return;
@@ -48,14 +48,14 @@ void TBevelPanel::applyAnchor(const RightAnchor& anchor)
     anchor.child->setGeometry(geometry);
 }
 
-void TBevelPanel::resizeEvent(QResizeEvent* event)
+void BevelPanel::resizeEvent(QResizeEvent* event)
 {
     for (const RightAnchor& anchor : rightAnchors_)
         applyAnchor(anchor);
     QWidget::resizeEvent(event);
 }
 
-void TBevelPanel::paintEvent(QPaintEvent*)
+void BevelPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QPalette& colours = palette();

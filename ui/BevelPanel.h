@@ -10,14 +10,14 @@ namespace quorvel {
 // The toolbar panel: a sunken border, then inside it a raised outer bevel, a
 // one-pixel gap and a lowered inner bevel, on the button-face colour. Child
 // positions count from the inner area, inside the sunken border.
-class TBevelPanel : public QWidget {
+class BevelPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBorder = 2;   // the sunken border
     static constexpr int kBevel = 2;    // each bevel
     static constexpr int kBevelGap = 1; // between the two bevels
 
-    explicit TBevelPanel(QWidget* parent);
+    explicit BevelPanel(QWidget* parent);
 
     // The area inside the sunken border.
     QRect innerRect() const;

@@ -76,4 +76,9 @@ bool runReportingFailure(QWidget* parent, const std::function<void()>& handler,
     }
 }
 
+bool runAtWindowBoundary(QWidget* window, const std::function<void()>& handler)
+{
+    return runReportingFailure(window->isVisible() ? window : nullptr, handler);
+}
+
 } // namespace quorvel

@@ -19,4 +19,8 @@ void reportFailure(QWidget* parent, std::string_view message);
 bool runReportingFailure(QWidget* parent, const std::function<void()>& handler,
                          const std::function<void()>& beforeReport = {});
 
+// The boundary of a window that may be hidden: a failure is reported over the
+// window while it shows, else over no window.
+bool runAtWindowBoundary(QWidget* window, const std::function<void()>& handler);
+
 } // namespace quorvel

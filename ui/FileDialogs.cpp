@@ -51,7 +51,7 @@ QStringList qtNameFilters(std::string_view filter)
     return filters;
 }
 
-std::optional<std::string> TFileDialogs::run(FileDialog dialog, const FileDialogSettings& settings, QWidget* parent)
+std::optional<std::string> FileDialogs::run(FileDialog dialog, const FileDialogSettings& settings, QWidget* parent)
 {
     Memory& memory = memory_.at(std::size_t(dialog));
     if (!memory.nextAnswer.isEmpty()) {
@@ -85,7 +85,7 @@ std::optional<std::string> TFileDialogs::run(FileDialog dialog, const FileDialog
     return QFile::encodeName(memory.file).toStdString();
 }
 
-void TFileDialogs::answerNext(FileDialog dialog, const QString& path)
+void FileDialogs::answerNext(FileDialog dialog, const QString& path)
 {
     memory_.at(std::size_t(dialog)).nextAnswer = path;
 }

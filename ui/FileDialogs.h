@@ -23,7 +23,7 @@ QStringList qtNameFilters(std::string_view filter);
 // The three file dialogs of the main window, on Qt's own dialog so that they
 // behave the same on every desktop. Each is set up from the settings the
 // editor passes and remembers its last confirmed file and filter entry.
-class TFileDialogs {
+class FileDialogs {
 public:
     // The chosen path as the file system's bytes, or nothing when cancelled.
     std::optional<std::string> run(FileDialog dialog, const FileDialogSettings& settings, QWidget* parent);

@@ -8,16 +8,16 @@
 
 namespace quorvel {
 
-TFlatButton::TFlatButton(ToolButton which, QWidget* parent) : QAbstractButton(parent), which_(which)
+FlatButton::FlatButton(ToolButton which, QWidget* parent) : QAbstractButton(parent), which_(which)
 {
     setFocusPolicy(Qt::NoFocus);
     // Repaint as the pointer comes and goes, for the raised frame.
     setAttribute(Qt::WA_Hover);
 }
 
-QSize TFlatButton::sizeHint() const { return {40, 40}; }
+QSize FlatButton::sizeHint() const { return {40, 40}; }
 
-const QPixmap& TFlatButton::picture(qreal devicePixelRatio)
+const QPixmap& FlatButton::picture(qreal devicePixelRatio)
 {
     if (devicePixelRatio != pictureRatio_) {
         normal_ = buttonPicture(which_, devicePixelRatio);
@@ -27,7 +27,7 @@ const QPixmap& TFlatButton::picture(qreal devicePixelRatio)
     return isEnabled() ? normal_ : greyed_;
 }
 
-void TFlatButton::changeEvent(QEvent* event)
+void FlatButton::changeEvent(QEvent* event)
 {
     // The greyed picture takes its colours from the palette.
     if (event->type() == QEvent::PaletteChange)
@@ -35,7 +35,7 @@ void TFlatButton::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
 }
 
-void TFlatButton::paintEvent(QPaintEvent*)
+void FlatButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect frame = rect().adjusted(0, 0, -1, -1);

@@ -12,10 +12,10 @@ namespace quorvel {
 // by one pixel). Only the left button presses it, its command runs on release
 // over it, and it never takes the keyboard focus. Disabled, it shows a greyed
 // picture.
-class TFlatButton : public QAbstractButton {
+class FlatButton : public QAbstractButton {
     Q_OBJECT
 public:
-    TFlatButton(ToolButton which, QWidget* parent);
+    FlatButton(ToolButton which, QWidget* parent);
 
     ToolButton which() const noexcept { return which_; }
     QSize sizeHint() const override;

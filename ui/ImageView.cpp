@@ -39,18 +39,18 @@ QImage imagePart(const QImage& image, const QRect& rect)
 
 } // namespace
 
-TImageView::TImageView(ImageControl& control, QWidget* parent) : QWidget(parent), control_(control)
+ImageView::ImageView(ImageControl& control, QWidget* parent) : QWidget(parent), control_(control)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMilliseconds);
-    connect(&settle_, &QTimer::timeout, this, &TImageView::makeSmoothView);
-    connect(&reducing_, &QTimer::timeout, this, &TImageView::makeMoreOfReducedCopy);
+    connect(&settle_, &QTimer::timeout, this, &ImageView::makeSmoothView);
+    connect(&reducing_, &QTimer::timeout, this, &ImageView::makeMoreOfReducedCopy);
     syncWithControl();
 }
 
-void TImageView::syncWithControl()
+void ImageView::syncWithControl()
 {
     Raster* raster = control_.raster();
     // Compared by its pixels, not by the raster object: a new raster may come
@@ -87,14 +87,14 @@ void TImageView::syncWithControl()
     update();
 }
 
-QSize TImageView::zoomedSize() const
+QSize ImageView::zoomedSize() const
 {
     if (zoom_ == 1)
         return {control_.width(), control_.height()};
     return {std::max(1, ceilToInt(control_.width() * zoom_)), std::max(1, ceilToInt(control_.height() * zoom_))};
 }
 
-void TImageView::setZoom(double zoom)
+void ImageView::setZoom(double zoom)
 {
     if (zoom == zoom_ || !(zoom > 0))
         return;
@@ -105,22 +105,22 @@ void TImageView::setZoom(double zoom)
     update();
 }
 
-QPoint TImageView::pictureAt(QPointF position) const
+QPoint ImageView::pictureAt(QPointF position) const
 {
     return {floorToInt(position.x() / zoom_), floorToInt(position.y() / zoom_)};
 }
 
-bool TImageView::smoothViewCovers(const QRect& area) const
+bool ImageView::smoothViewCovers(const QRect& area) const
 {
     return smooth_.zoom == zoom_ && smooth_.content == content_ && smooth_.madeFor.contains(area);
 }
 
-bool TImageView::smoothViewReady() const
+bool ImageView::smoothViewReady() const
 {
     return zoom_ >= 1 || image_.isNull() || smoothViewCovers(visibleRegion().boundingRect());
 }
 
-void TImageView::startReducedCopy()
+void ImageView::startReducedCopy()
 {
     Raster* raster = control_.raster();
     if (reduced_ || image_.isNull() || raster == nullptr)
@@ -136,7 +136,7 @@ void TImageView::startReducedCopy()
     reducing_.start(0);
 }
 
-void TImageView::makeMoreOfReducedCopy()
+void ImageView::makeMoreOfReducedCopy()
 {
     if (!reduced_ || reduced_->makeMore(kReducedRowsAtATime)) {
         reducing_.stop();
@@ -145,14 +145,14 @@ void TImageView::makeMoreOfReducedCopy()
     }
 }
 
-void TImageView::endMouseHold()
+void ImageView::endMouseHold()
 {
     holding_ = false;
     if (QWidget::mouseGrabber() == this)
         releaseMouse();
 }
 
-void TImageView::paintEvent(QPaintEvent* event)
+void ImageView::paintEvent(QPaintEvent* event)
 {
     if (image_.isNull())
         return;
@@ -165,7 +165,7 @@ void TImageView::paintEvent(QPaintEvent* event)
     paintScaled(painter, event->rect());
 }
 
-void TImageView::paintScaled(QPainter& painter, const QRect& area)
+void ImageView::paintScaled(QPainter& painter, const QRect& area)
 {
     if (zoom_ < 1 && smoothViewCovers(area)) {
         // Beyond the averaged pixels lies only the last fraction of a pixel
@@ -189,7 +189,7 @@ void TImageView::paintScaled(QPainter& painter, const QRect& area)
         settle_.start();
 }
 
-void TImageView::makeSmoothView()
+void ImageView::makeSmoothView()
 {
     const QRect visible = visibleRegion().boundingRect();
     if (zoom_ >= 1 || image_.isNull() || visible.isEmpty() || smoothViewReady())
@@ -215,7 +215,7 @@ void TImageView::makeSmoothView()
     update(visible);
 }
 
-QImage TImageView::averaged(const QRect& source, const QSize& size) const
+QImage ImageView::averaged(const QRect& source, const QSize& size) const
 {
     if (zoom_ > kReducedZoom || !reduced_)
         return imagePart(image_, source).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -230,7 +230,7 @@ QImage TImageView::averaged(const QRect& source, const QSize& size) const
     return imagePart(copy, part).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-void TImageView::mousePressEvent(QMouseEvent* event)
+void ImageView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         holding_ = true;
@@ -238,7 +238,7 @@ void TImageView::mousePressEvent(QMouseEvent* event)
     emit pressed(p.x(), p.y());
 }
 
-void TImageView::mouseDoubleClickEvent(QMouseEvent* event)
+void ImageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint p = pictureAt(event->position());
     if (event->button() == Qt::LeftButton) {
@@ -249,13 +249,13 @@ void TImageView::mouseDoubleClickEvent(QMouseEvent* event)
     }
 }
 
-void TImageView::mouseReleaseEvent(QMouseEvent* event)
+void ImageView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         holding_ = false;
 }
 
-void TImageView::mouseMoveEvent(QMouseEvent* event)
+void ImageView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = pictureAt(event->position());
     if (holding_ || QRect(0, 0, control_.width(), control_.height()).contains(p)) {

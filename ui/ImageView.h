@@ -34,10 +34,10 @@ class ImageControl;
 // reduced copy of the picture (ReducedPicture), made in idle moments once a
 // large picture shows or the view first zooms out, and kept current where
 // handlers draw.
-class TImageView : public QWidget {
+class ImageView : public QWidget {
     Q_OBJECT
 public:
-    TImageView(ImageControl& control, QWidget* parent);
+    ImageView(ImageControl& control, QWidget* parent);
 
     // Follows the control after a handler ran: wraps its raster again when it
     // is another one, takes its size and repaints.

@@ -26,7 +26,7 @@ QString zoomText(double zoom) { return QString::number(zoom * 100, 'g', 3) + u'%
 
 } // namespace
 
-TPictureZoom::TPictureZoom(QScrollArea& area, TImageView& view, QWidget& window)
+PictureZoom::PictureZoom(QScrollArea& area, ImageView& view, QWidget& window)
     : QObject(&window), area_(area), view_(view), label_(new QLabel(&area))
 {
     label_->setObjectName(QStringLiteral("zoomLabel"));
@@ -39,30 +39,30 @@ TPictureZoom::TPictureZoom(QScrollArea& area, TImageView& view, QWidget& window)
     hideLabel_.setInterval(kLabelMilliseconds);
     connect(&hideLabel_, &QTimer::timeout, label_, &QWidget::hide);
 
-    const auto shortcut = [&window, this](const QKeySequence& keys, void (TPictureZoom::*action)()) {
+    const auto shortcut = [&window, this](const QKeySequence& keys, void (PictureZoom::*action)()) {
         connect(new QShortcut(keys, &window), &QShortcut::activated, this, action);
     };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), &TPictureZoom::zoomIn);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), &TPictureZoom::zoomIn);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), &TPictureZoom::zoomOut);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), &TPictureZoom::actualSize);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_9), &TPictureZoom::fitPicture);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Plus), &PictureZoom::zoomIn);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), &PictureZoom::zoomIn);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus), &PictureZoom::zoomOut);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_0), &PictureZoom::actualSize);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_9), &PictureZoom::fitPicture);
 
     window.installEventFilter(this);
     view.installEventFilter(this);
     area.viewport()->installEventFilter(this);
 }
 
-QPoint TPictureZoom::viewportCentre() const { return area_.viewport()->rect().center(); }
+QPoint PictureZoom::viewportCentre() const { return area_.viewport()->rect().center(); }
 
-double TPictureZoom::largestZoom() const
+double PictureZoom::largestZoom() const
 {
     const QSize picture = view_.size() / view_.zoom();
     const int side = std::max({picture.width(), picture.height(), 1});
     return std::min(kLadder[std::size(kLadder) - 1], double(QWIDGETSIZE_MAX) / side);
 }
 
-double TPictureZoom::step(double zoom, int direction)
+double PictureZoom::step(double zoom, int direction)
 {
     if (direction > 0) {
         for (double rung : kLadder)
@@ -76,11 +76,11 @@ double TPictureZoom::step(double zoom, int direction)
     return std::min(zoom, kLadder[0]);
 }
 
-void TPictureZoom::zoomIn() { zoomTo(step(view_.zoom(), 1), viewportCentre()); }
-void TPictureZoom::zoomOut() { zoomTo(step(view_.zoom(), -1), viewportCentre()); }
-void TPictureZoom::actualSize() { zoomTo(1, viewportCentre()); }
+void PictureZoom::zoomIn() { zoomTo(step(view_.zoom(), 1), viewportCentre()); }
+void PictureZoom::zoomOut() { zoomTo(step(view_.zoom(), -1), viewportCentre()); }
+void PictureZoom::actualSize() { zoomTo(1, viewportCentre()); }
 
-void TPictureZoom::fitPicture()
+void PictureZoom::fitPicture()
 {
     const QSize picture = view_.size() / view_.zoom();
     const QSize room = area_.maximumViewportSize();
@@ -92,7 +92,7 @@ void TPictureZoom::fitPicture()
     zoomTo(ratio * (1 - 1e-9), QPoint());
 }
 
-void TPictureZoom::zoomTo(double zoom, QPoint anchor)
+void PictureZoom::zoomTo(double zoom, QPoint anchor)
 {
     zoom = std::clamp(zoom, kSmallestZoom, largestZoom());
     if (zoom != view_.zoom()) {
@@ -105,7 +105,7 @@ void TPictureZoom::zoomTo(double zoom, QPoint anchor)
     showZoom();
 }
 
-void TPictureZoom::showZoom()
+void PictureZoom::showZoom()
 {
     label_->setText(zoomText(view_.zoom()));
     label_->adjustSize();
@@ -116,7 +116,7 @@ void TPictureZoom::showZoom()
     hideLabel_.start();
 }
 
-bool TPictureZoom::eventFilter(QObject* watched, QEvent* event)
+bool PictureZoom::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -142,7 +142,7 @@ bool TPictureZoom::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool TPictureZoom::wheel(QWheelEvent* event)
+bool PictureZoom::wheel(QWheelEvent* event)
 {
     const QPoint angle = event->angleDelta();
     if (event->modifiers() & Qt::ControlModifier) {
@@ -164,7 +164,7 @@ bool TPictureZoom::wheel(QWheelEvent* event)
     return false; // the area scrolls
 }
 
-bool TPictureZoom::pan(QEvent* event)
+bool PictureZoom::pan(QEvent* event)
 {
     if (!spaceHeld_ && !panning_)
         return false;

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace quorvel {
 
-class TImageView;
+class ImageView;
 
 // Zoom and pan of the picture area, as image tools have them:
 // - Ctrl+wheel zooms about the pointer, one step of the ladder a notch;
@@ -22,11 +22,11 @@ class TImageView;
 //   the picture, so that a press always adds a corner while capturing.
 // The zoom shows briefly over the area's top-left corner after each change.
 // At 100% nothing of this shows or changes anything.
-class TPictureZoom : public QObject {
+class PictureZoom : public QObject {
     Q_OBJECT
 public:
     // The keys are the window's shortcuts; Space is watched on the window.
-    TPictureZoom(QScrollArea& area, TImageView& view, QWidget& window);
+    PictureZoom(QScrollArea& area, ImageView& view, QWidget& window);
 
     static constexpr double kLadder[] = {1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1, 2, 4, 8, 16, 32};
 
@@ -55,7 +55,7 @@ private:
     void showZoom();
 
     QScrollArea& area_;
-    TImageView& view_;
+    ImageView& view_;
     QLabel* label_;
     QTimer hideLabel_;
     int wheelRest_ = 0; // angle not yet turned into a step

@@ -15,7 +15,7 @@ constexpr int kTextMargin = 3;
 
 } // namespace
 
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this))
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this))
 {
     alignments_.fill(Qt::AlignLeft);
     setAutoFillBackground(true);
@@ -23,7 +23,7 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(t
     grip_->resize(grip_->sizeHint());
 }
 
-void TStatusBar::setPanelText(int panel, const QString& text)
+void StatusBar::setPanelText(int panel, const QString& text)
 {
     QString& current = texts_.at(std::size_t(panel));
     if (current == text)
@@ -32,13 +32,13 @@ void TStatusBar::setPanelText(int panel, const QString& text)
     update(panelRect(panel));
 }
 
-void TStatusBar::setPanelAlignment(int panel, Qt::Alignment alignment)
+void StatusBar::setPanelAlignment(int panel, Qt::Alignment alignment)
 {
     alignments_.at(std::size_t(panel)) = alignment;
     update(panelRect(panel));
 }
 
-QRect TStatusBar::panelRect(int panel) const
+QRect StatusBar::panelRect(int panel) const
 {
     int left = 0;
     for (int i = 0; i < panel; ++i)
@@ -50,13 +50,13 @@ QRect TStatusBar::panelRect(int panel) const
     return QRect(QPoint(frameLeft, kGap), QPoint(right - 1, height() - 1));
 }
 
-void TStatusBar::resizeEvent(QResizeEvent* event)
+void StatusBar::resizeEvent(QResizeEvent* event)
 {
     grip_->move(width() - grip_->width(), height() - grip_->height());
     QWidget::resizeEvent(event);
 }
 
-void TStatusBar::paintEvent(QPaintEvent*)
+void StatusBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QColor shadow = palette().color(QPalette::Dark);

@@ -11,13 +11,13 @@ namespace quorvel {
 
 // The status bar: seven text panels in sunken frames, of fixed widths but the
 // last, which reaches to the right end, and a size grip at that end.
-class TStatusBar : public QWidget {
+class StatusBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPanelCount = 7;
     static constexpr std::array<int, kPanelCount - 1> kWidths{100, 100, 150, 50, 50, 125};
 
-    explicit TStatusBar(QWidget* parent);
+    explicit StatusBar(QWidget* parent);
 
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const { return texts_.at(std::size_t(panel)); }

@@ -63,7 +63,7 @@ constexpr ButtonLayout kButtons[] = {
 
 // The panels' texts come from the editor's FormCreate; only the copyright
 // stands centred in its panel.
-static_assert(TStatusBar::kPanelCount == kPanelCount);
+static_assert(StatusBar::kPanelCount == kPanelCount);
 Qt::Alignment panelAlignment(int panel) { return panel == kPanelCopyright ? Qt::AlignHCenter : Qt::AlignLeft; }
 
 QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -101,12 +101,12 @@ TfrmPrincipal::~TfrmPrincipal()
 
 void TfrmPrincipal::createToolbar()
 {
-    Panel1 = new TBevelPanel(this);
+    Panel1 = new BevelPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(kToolbarHeight);
     auto* hints = new ToolbarHints(Panel1);
     for (const ButtonLayout& layout : kButtons) {
-        auto* button = new TFlatButton(layout.which, Panel1);
+        auto* button = new FlatButton(layout.which, Panel1);
         button->setObjectName(QString::fromLatin1(layout.name));
         button->setToolTip(QString::fromUtf8(layout.hint));
         Panel1->place(button, QRect(layout.left, kButtonTop, layout.width, kButtonHeight));
@@ -137,40 +137,40 @@ void TfrmPrincipal::createPictureArea()
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->viewport()->setBackgroundRole(QPalette::Button);
-    Image1 = new TImageView(editor_.Image1, nullptr);
+    Image1 = new ImageView(editor_.Image1, nullptr);
     Image1->setObjectName(QStringLiteral("Image1"));
     ScrollBox1->setWidget(Image1);
     // No background of its own: until a picture comes it shows the scroll box.
     Image1->setAutoFillBackground(false);
-    zoom = new TPictureZoom(*ScrollBox1, *Image1, *this);
+    zoom = new PictureZoom(*ScrollBox1, *Image1, *this);
 }
 
 void TfrmPrincipal::createStatusBar()
 {
-    statusb = new TStatusBar(this);
+    statusb = new StatusBar(this);
     statusb->setObjectName(QStringLiteral("statusb"));
     statusb->setFixedHeight(kStatusBarHeight);
-    for (int i = 0; i < TStatusBar::kPanelCount; ++i)
+    for (int i = 0; i < StatusBar::kPanelCount; ++i)
         statusb->setPanelAlignment(i, panelAlignment(i));
 }
 
 void TfrmPrincipal::bindEvents()
 {
-    for (TFlatButton* b : buttons_) {
+    for (FlatButton* b : buttons_) {
         const ToolButton which = b->which();
-        connect(b, &TFlatButton::clicked, this, [this, which] { click(which); });
+        connect(b, &FlatButton::clicked, this, [this, which] { click(which); });
     }
-    connect(Image1, &TImageView::pressed, this,
+    connect(Image1, &ImageView::pressed, this,
             [this](int x, int y) { run(Run::PictureEvent, [&] { editor_.Image1MouseDown(x, y); }); });
     // Qt's double-click event stands in for the second press: the double-click
     // handler runs first, then that press.
-    connect(Image1, &TImageView::leftDoubleClicked, this, [this](int x, int y) {
+    connect(Image1, &ImageView::leftDoubleClicked, this, [this](int x, int y) {
         run(Run::PictureEvent, [&] {
             editor_.Image1DblClick();
             editor_.Image1MouseDown(x, y);
         });
     });
-    connect(Image1, &TImageView::moved, this,
+    connect(Image1, &ImageView::moved, this,
             [this](int x, int y) { run(Run::Move, [&] { editor_.Image1MouseMove(x, y); }); });
     undoAction = addShortcut(this, undoKeys(), [this] { run(Run::Command, [this] { editor_.undoTreeChange(); }); });
     redoAction = addShortcut(this, redoKeys(), [this] { run(Run::Command, [this] { editor_.redoTreeChange(); }); });

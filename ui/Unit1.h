@@ -16,11 +16,11 @@ class QScrollArea;
 namespace quorvel {
 
 class PolygonTree;
-class TBevelPanel;
-class TFlatButton;
-class TImageView;
-class TPictureZoom;
-class TStatusBar;
+class BevelPanel;
+class FlatButton;
+class ImageView;
+class PictureZoom;
+class StatusBar;
 class Tfrmpolygons;
 
 // The main window: the toolbar Panel1 with its nine buttons, the picture area
@@ -50,24 +50,24 @@ public:
     void openFiles(const FilesToOpen& files);
 
     Editor& editor() noexcept { return editor_; }
-    TFlatButton* button(ToolButton which) const { return buttons_.at(std::size_t(which)); }
+    FlatButton* button(ToolButton which) const { return buttons_.at(std::size_t(which)); }
 
     // The controls, under the names the handlers know them by.
-    TBevelPanel* Panel1 = nullptr;
-    TFlatButton* btnLoadBitmap = nullptr;
-    TFlatButton* btnGuardar = nullptr;
-    TFlatButton* SpeedButton1 = nullptr;
-    TFlatButton* SpeedButton2 = nullptr;
-    TFlatButton* btnNewPol = nullptr;
-    TFlatButton* btnShowPol = nullptr;
-    TFlatButton* btnToTree = nullptr;
-    TFlatButton* btnRefresh = nullptr;
-    TFlatButton* btnSalir = nullptr;
+    BevelPanel* Panel1 = nullptr;
+    FlatButton* btnLoadBitmap = nullptr;
+    FlatButton* btnGuardar = nullptr;
+    FlatButton* SpeedButton1 = nullptr;
+    FlatButton* SpeedButton2 = nullptr;
+    FlatButton* btnNewPol = nullptr;
+    FlatButton* btnShowPol = nullptr;
+    FlatButton* btnToTree = nullptr;
+    FlatButton* btnRefresh = nullptr;
+    FlatButton* btnSalir = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
-    TImageView* Image1 = nullptr;
-    TStatusBar* statusb = nullptr;
+    ImageView* Image1 = nullptr;
+    StatusBar* statusb = nullptr;
     // Zoom and pan of the picture area.
-    TPictureZoom* zoom = nullptr;
+    PictureZoom* zoom = nullptr;
 
     // EditorView, over the controls.
     void setStatusText(int panel, const std::string& text) override;
@@ -107,9 +107,9 @@ private:
     void run(Run kind, const std::function<void()>& handler);
 
     Editor editor_;
-    TFileDialogs dialogs_;
+    FileDialogs dialogs_;
     QPointer<Tfrmpolygons> frmpolygons_;
-    std::array<TFlatButton*, 9> buttons_{};
+    std::array<FlatButton*, 9> buttons_{};
 };
 
 // The main window, set by the program entry before its FormCreate runs.

@@ -6,31 +6,23 @@
 #include "store/TreeShape.h"
 #include "ui/FailureReport.h"
 #include "ui/PolygonTreeModel.h"
+#include "ui/PolygonTreeView.h"
 #include "ui/TreeViewLook.h"
 #include "ui/UndoShortcuts.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCommonStyle>
-#include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
-#include <functional>
-#include <limits>
 
 namespace quorvel {
 namespace {
@@ -42,13 +34,6 @@ constexpr QSize kClientSize(254, 513);
 constexpr QRect kPolygonsRect(8, 8, 233, 457);
 constexpr QRect kBitBtn1Rect(96, 472, 75, 25);
 constexpr int kIndentation = 19;
-
-// The window's event boundary, as the main window has one: a failure escaping
-// handler is reported over the window, and the event loop goes on.
-bool runAtWindowBoundary(QWidget* window, const std::function<void()>& handler)
-{
-    return runReportingFailure(window->isVisible() ? window : nullptr, handler);
-}
 
 // The green check mark of the OK button; the style derives its greyed form.
 QIcon checkMarkIcon()
@@ -71,221 +56,6 @@ QIcon checkMarkIcon()
     }
     return icon;
 }
-
-// Dotted lines between nodes and boxed +/- buttons, at every level, as desktop
-// tree views draw them; the selection covers the label, not the lines.
-class TreeLinesStyle final : public QProxyStyle {
-public:
-    TreeLinesStyle() : QProxyStyle(QApplication::style()->name()) {}
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override
-    {
-        if (element == PE_IndicatorBranch) {
-            lines_.drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ItemView_ShowDecorationSelected)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-
-private:
-    QCommonStyle lines_;
-};
-
-// Paints a node as its label alone, hides the selection while the view lacks
-// the keyboard focus, shows a tooltip only for a label the view cuts short,
-// and lets an edit take a label of any length.
-class LabelDelegate final : public QStyledItemDelegate {
-public:
-    explicit LabelDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
-
-    // The part of the item's cell that its label takes.
-    QRect labelRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
-    {
-        const int width = std::min(sizeHint(option, index).width(), option.rect.width());
-        QRect label = option.rect;
-        if (option.direction == Qt::RightToLeft)
-            label.setLeft(option.rect.right() + 1 - width);
-        else
-            label.setWidth(width);
-        return label;
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem label = option;
-        label.rect = labelRect(option, index);
-        QStyledItemDelegate::paint(painter, label, index);
-    }
-
-    // Confirming an edit is one of the window's events. The model is called
-    // from here, as Qt's own delegate would call it, rather than through that
-    // delegate: Qt is built without exceptions, and a failure crossing its
-    // frames would skip their clean-up on the way to the boundary.
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        const QVariant value = editor->metaObject()->userProperty().read(editor);
-        runAtWindowBoundary(view_->window(), [&] { model->setData(index, value, Qt::EditRole); });
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        // A line edit cuts its text at 32767 characters by default.
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(std::numeric_limits<int>::max());
-        return editor;
-    }
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override
-    {
-        if (event->type() != QEvent::ToolTip || !index.isValid())
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        const QRect visible = option.rect.intersected(view->viewport()->rect());
-        if (sizeHint(option, index).width() <= visible.width()) {
-            QToolTip::hideText();
-            return true;
-        }
-        QToolTip::showText(event->globalPos(), index.data(Qt::ToolTipRole).toString(), view->viewport(), option.rect);
-        return true;
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!view_->hasFocus())
-            option->state &= ~QStyle::State_Selected;
-    }
-
-private:
-    QAbstractItemView* view_;
-};
-
-// The tree view `polygons`. A right click does not select: it gives the view
-// the focus and opens the context menu, which works on the node selected before.
-class PolygonTreeView final : public QTreeView {
-public:
-    explicit PolygonTreeView(QWidget* parent) : QTreeView(parent), delegate_(new LabelDelegate(this))
-    {
-        // The view owns its style; it is deleted with the view's other children.
-        auto* style = new TreeLinesStyle;
-        style->setParent(this);
-        setStyle(style);
-        setItemDelegate(delegate_);
-    }
-
-    void setPopupMenu(QMenu* menu) { menu_ = menu; }
-    bool editingLabel() const { return state() == EditingState; }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::RightButton) {
-            setFocus(Qt::MouseFocusReason);
-            event->accept();
-            return;
-        }
-        QTreeView::mousePressEvent(event);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::RightButton) {
-            event->accept();
-            return;
-        }
-        QTreeView::mouseReleaseEvent(event);
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::RightButton) {
-            mousePressEvent(event);
-            return;
-        }
-        QTreeView::mouseDoubleClickEvent(event);
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        // Dragging with the right button held selects nothing either.
-        if ((event->buttons() & Qt::RightButton) && !(event->buttons() & Qt::LeftButton)) {
-            event->accept();
-            return;
-        }
-        QTreeView::mouseMoveEvent(event);
-    }
-
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        event->accept();
-        popupMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : keyboardMenuPosition());
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const bool menuKey = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier)
-            || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-        if (menuKey) {
-            event->accept();
-            popupMenu(keyboardMenuPosition());
-            return;
-        }
-        QTreeView::keyPressEvent(event);
-    }
-
-    // The selection shows only while the view has the focus.
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QTreeView::focusInEvent(event);
-        viewport()->update();
-    }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QTreeView::focusOutEvent(event);
-        viewport()->update();
-    }
-
-private:
-    // The middle of the selected node's label, or the view's top-left corner
-    // when no node is selected or the selected one is not shown.
-    QPoint keyboardMenuPosition() const
-    {
-        const QModelIndexList selected = selectionModel()->selectedIndexes();
-        QRect label;
-        if (!selected.isEmpty()) {
-            QStyleOptionViewItem option;
-            initViewItemOption(&option);
-            option.rect = visualRect(selected.first());
-            if (option.rect.isValid())
-                label = delegate_->labelRect(option, selected.first()).intersected(viewport()->rect());
-        }
-        if (label.isEmpty())
-            return mapToGlobal(QPoint(0, 0));
-        return viewport()->mapToGlobal(label.center());
-    }
-
-    void popupMenu(const QPoint& globalPosition)
-    {
-        setFocus(Qt::OtherFocusReason);
-        if (menu_ != nullptr)
-            menu_->exec(globalPosition);
-    }
-
-    LabelDelegate* delegate_;
-    QMenu* menu_ = nullptr;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "core/editor/StatusTexts.h"
 
+#include "store/PolygonLimits.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 
@@ -19,7 +20,7 @@ void Editor::FormCreate()
     state_.PointCount = 0;
     state_.PolygonNumber = -1;
     state_.Capturing = false;
-    state_.EditState = TEditState::Waiting;
+    state_.EditState = EditPhase::Waiting;
     setUpPictureDialog();
     SourcePicture.assign(nullptr);
     view_.setButtonEnabled(ToolButton::btnNewPol, false);
@@ -30,19 +31,24 @@ void Editor::FormDestroy() { SourcePicture.assign(nullptr); }
 
 void Editor::clearPoints() { state_.Points.fill(TPoint{}); }
 
-void Editor::showPending() { view_.setStatusText(kPanelPending, pendingPointsText(100 - state_.PointCount)); }
+// The count the third panel has always shown: the last slot's index less the
+// corners taken, so 100 before the first corner and -1 once all are taken.
+void Editor::showPending()
+{
+    view_.setStatusText(kPanelPending, pendingPointsText(kMaxCorners - 1 - state_.PointCount));
+}
 
 void Editor::btnNewPolClick()
 {
     state_.Capturing = true;
-    if (state_.EditState == TEditState::Waiting)
+    if (state_.EditState == EditPhase::Waiting)
         ++state_.PolygonNumber;
     clearPoints();
     state_.PointCount = 0;
     view_.setStatusText(kPanelPolygon, polygonNumberText(state_.PolygonNumber));
     view_.setStatusText(kPanelState, kStateCapturing);
     showPending();
-    state_.EditState = TEditState::Capturing;
+    state_.EditState = EditPhase::Capturing;
     view_.setButtonEnabled(ToolButton::btnToTree, false);
 }
 
@@ -50,9 +56,9 @@ void Editor::Image1MouseDown(std::int32_t x, std::int32_t y)
 {
     if (!state_.Capturing)
         return;
-    // All 101 slots taken: the press is ignored, so that the polygon can still
+    // All slots taken: the press is ignored, so that the polygon can still
     // be closed and stored with the corners it has.
-    if (state_.PointCount >= EditorState::kSlots)
+    if (state_.PointCount >= kMaxCorners)
         return;
     state_.DataSaved = false;
     TCanvas& canvas = Image1.Canvas();
@@ -92,7 +98,7 @@ void Editor::Image1DblClick()
         Image1.Canvas().LineTo(first.X, first.Y);
     }
     state_.Capturing = false;
-    state_.EditState = TEditState::Closed;
+    state_.EditState = EditPhase::Closed;
     view_.setStatusText(kPanelState, kStateClosed);
     view_.setButtonEnabled(ToolButton::btnToTree, true);
 }
@@ -125,7 +131,7 @@ void Editor::btnToTreeClick()
     clearPoints();
     state_.PointCount = 0;
     view_.setButtonEnabled(ToolButton::btnToTree, false);
-    state_.EditState = TEditState::Waiting;
+    state_.EditState = EditPhase::Waiting;
     view_.setStatusText(kPanelState, kStateWaiting);
 }
 

@@ -3,6 +3,7 @@
 #include "core/Canvas.h"
 #include "core/PixelPatch.h"
 #include "store/Point.h"
+#include "store/PolygonLimits.h"
 
 #include <array>
 #include <cstddef>
@@ -25,8 +26,6 @@ class Raster;
 // back from the polygon, but the picture is left as it is.
 class CornerMarks {
 public:
-    static constexpr std::size_t kCorners = 101;
-
     // Before corner index is drawn at point: the canvas's state and the
     // pixels the marker will cover. renewals is the canvas's count of them.
     void keep(std::size_t index, const TCanvas& canvas, const Raster& raster, TPoint point,
@@ -50,7 +49,7 @@ private:
         PixelPatch underMarker;
         std::uint64_t renewals = 0;
     };
-    std::array<Corner, kCorners> corners_{};
+    std::array<Corner, kMaxCorners> corners_{};
 };
 
 } // namespace quorvel

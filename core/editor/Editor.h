@@ -7,6 +7,7 @@
 #include "core/editor/StoredPolygons.h"
 #include "core/picture/Picture.h"
 #include "store/Point.h"
+#include "store/PolygonLimits.h"
 
 #include <array>
 #include <cstdint>
@@ -27,7 +28,7 @@ class PolygonTree;
 //   C        double-click    M    closing line drawn, btnToTree enabled
 //   E, M     double-click    M    nothing drawn, btnToTree enabled
 //   M        store           E    polygon appended to the tree, buffer cleared
-enum class TEditState : char {
+enum class EditPhase : char {
     Waiting = 'E',
     Capturing = 'C',
     Closed = 'M',
@@ -35,17 +36,13 @@ enum class TEditState : char {
 
 // The editor state: six variables that live as long as the program.
 struct EditorState {
-    static constexpr int kSlots = 101;
-
-    std::array<TPoint, kSlots> Points{};
+    std::array<TPoint, kMaxCorners> Points{};
     std::int32_t PointCount = 0;
     bool Capturing = false;
     std::int32_t PolygonNumber = -1;
-    TEditState EditState = TEditState::Waiting;
+    EditPhase EditState = EditPhase::Waiting;
     bool DataSaved = true;
 };
-
-static_assert(EditorState::kSlots == CornerMarks::kCorners);
 
 // The main window's handlers, free of any window toolkit. The window binds its
 // events to them; tests call them directly with a fake view.

@@ -1,7 +1,7 @@
 #include "core/editor/StoredPolygons.h"
 
-#include "core/editor/Editor.h"
 #include "store/PointReading.h"
+#include "store/PolygonLimits.h"
 #include "store/QuotedLabel.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ StoredPolygons::Reading StoredPolygons::read(const TreeNode& polygons)
 
     const auto polygonCount = static_cast<std::size_t>(polygons.childCount());
     reserveFor(polygons, batch_.size(), polygonCount);
-    std::array<TPoint, EditorState::kSlots> points{};
+    std::array<TPoint, kMaxCorners> points{};
     for (std::size_t i = batch_.size(); i < polygonCount; ++i) {
         std::size_t count = 0;
         if (std::optional<Failure> failure = readPolygon(*polygons.child(static_cast<int>(i)), points, count))
@@ -67,7 +67,7 @@ void StoredPolygons::reserveFor(const TreeNode& polygons, std::size_t first, std
     std::size_t points = 0;
     for (std::size_t i = first; i < end; ++i)
         points += std::min<std::size_t>(static_cast<std::size_t>(polygons.child(static_cast<int>(i))->childCount()),
-                                        EditorState::kSlots);
+                                        kMaxCorners);
     batch_.reserve(end - first, points);
 }
 
@@ -77,7 +77,7 @@ void StoredPolygons::readAgain(std::size_t polygon)
 {
     if (polygon >= batch_.size())
         return;
-    std::array<TPoint, EditorState::kSlots> points{};
+    std::array<TPoint, kMaxCorners> points{};
     std::size_t count = 0;
     if (readPolygon(*polygons_->child(static_cast<int>(polygon)), points, count)
         || count != batch_.polygon(polygon).size()) {

@@ -3,6 +3,7 @@
 #include "core/exchange/CapturedTree.h"
 #include "core/exchange/LabelText.h"
 #include "core/exchange/TracedPolygons.h"
+#include "store/PolygonLimits.h"
 #include "store/TreeShape.h"
 
 #include <cstdio>

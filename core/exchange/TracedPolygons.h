@@ -11,10 +11,6 @@
 
 namespace quorvel {
 
-// The most corners a polygon of the capture has: the editor's slots. A press
-// after the last slot is ignored, and the redraw refuses a longer polygon.
-inline constexpr std::size_t kMaxCorners = 101;
-
 // The coordinates the editor reads back as written. The redraw reads a
 // coordinate from ten characters of its label ("X=" and then characters 3 to
 // 12, store/PointReading.h), so a number written in eleven, below

@@ -1,6 +1,7 @@
 #include "core/exchange/TreeFit.h"
 
 #include "store/Failure.h"
+#include "store/PolygonLimits.h"
 #include "store/PolygonTree.h"
 #include "store/QuotedLabel.h"
 #include "store/TreeShape.h"
@@ -76,7 +77,7 @@ private:
         // would be copied and its new pages touched again and again.
         std::size_t points = 0;
         for (int i = 0; i < node.childCount(); ++i)
-            points += std::min(static_cast<std::size_t>(node.child(i)->childCount()), kMaxCorners);
+            points += std::min<std::size_t>(static_cast<std::size_t>(node.child(i)->childCount()), kMaxCorners);
         polygons_.reserve(static_cast<std::size_t>(node.childCount()), points);
     }
 

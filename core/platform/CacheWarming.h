@@ -9,8 +9,9 @@ namespace quorvel {
 // draws a band: its polygons then find their pixels in the cache instead of
 // waiting on memory at the first touch of each line of 64 bytes, one at a
 // time in no order. Over 100,000 scattered polygons on 12 megapixels the redraw
-// takes about a quarter less time with it (bench_plg's RedrawOverJpeg, paired
-// runs: 31-33 ms against 42-43 ms; prefetch hints per polygon did less).
+// takes about a fifth less time with it (bench_plg's Redraw_scattered, paired
+// runs with and without it on a busy machine: 40-44 ms against 50-54 ms;
+// prefetch hints per polygon did less).
 void warmCache(const void* data, std::size_t bytes) noexcept;
 
 } // namespace quorvel

@@ -162,7 +162,7 @@ struct Program {
     Outcome outcome()
     {
         Outcome result{window.Image1->shownImage(), {}, outline(tree)};
-        for (int i = 0; i < TStatusBar::kPanelCount; ++i)
+        for (int i = 0; i < StatusBar::kPanelCount; ++i)
             result.panels << panel(i);
         return result;
     }
@@ -228,7 +228,7 @@ private slots:
         const QStringList texts{"Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:",
                                 "© Equipo Quorvel", "Versión Beta (0.9)"};
         const int rightEdges[] = {100, 200, 350, 400, 450, 575, 701};
-        for (int i = 0; i < TStatusBar::kPanelCount; ++i) {
+        for (int i = 0; i < StatusBar::kPanelCount; ++i) {
             QCOMPARE(program.panel(i), texts[i]);
             QCOMPARE(w.statusb->panelRect(i).right() + 1, rightEdges[i]);
         }
@@ -265,7 +265,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, hint);
         Program program;
-        auto* button = program.window.Panel1->findChild<TFlatButton*>(name);
+        auto* button = program.window.Panel1->findChild<FlatButton*>(name);
         QVERIFY(button != nullptr);
         const QPoint inner = program.window.Panel1->innerRect().topLeft();
         QCOMPARE(button->geometry().translated(-inner), QRect(left, 8, width, 40));
@@ -304,7 +304,7 @@ private slots:
         QFETCH(QString, hint);
         Program program;
         QVERIFY(QTest::qWaitForWindowActive(&program.window));
-        auto* button = program.window.findChild<TFlatButton*>(name);
+        auto* button = program.window.findChild<FlatButton*>(name);
         QTest::mouseMove(button, QPoint(20, 20));
         QTest::qWait(200);
         QVERIFY(!QToolTip::isVisible());

@@ -53,7 +53,7 @@ struct Program {
         QCOMPARE(window.Image1->size(), picture);
     }
 
-    TImageView& view() { return *window.Image1; }
+    ImageView& view() { return *window.Image1; }
     QScrollBar& horizontal() { return *window.ScrollBox1->horizontalScrollBar(); }
     QScrollBar& vertical() { return *window.ScrollBox1->verticalScrollBar(); }
     QString panel(int i) const { return window.statusb->panelText(i); }
@@ -90,7 +90,7 @@ private slots:
     void keysStepThroughTheLadder()
     {
         Program program;
-        TImageView& view = program.view();
+        ImageView& view = program.view();
         QCOMPARE(view.zoom(), 1.0);
         QVERIFY(!program.window.zoom->zoomLabel().isVisible());
 

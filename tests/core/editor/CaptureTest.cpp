@@ -3,6 +3,7 @@
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
+#include "store/PolygonLimits.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "store/WordSpace.h"
@@ -56,7 +57,7 @@ struct StateRow {
     const char* name;
     const char* before; // events that lead to the starting state
     char event;
-    TEditState state;
+    EditPhase state;
     std::int32_t polygonNumber;
     std::int32_t pointCount;
     bool toTreeEnabled;
@@ -81,7 +82,7 @@ TEST_P(CaptureStateTest, MovesAsTheStateTableSays)
 
     const EditorState& s = f.editor.state();
     EXPECT_EQ(s.EditState, row.state);
-    EXPECT_EQ(s.Capturing, row.state == TEditState::Capturing);
+    EXPECT_EQ(s.Capturing, row.state == EditPhase::Capturing);
     EXPECT_EQ(s.PolygonNumber, row.polygonNumber);
     EXPECT_EQ(s.PointCount, row.pointCount);
     EXPECT_EQ(f.view.enabled[ToolButton::btnToTree], row.toTreeEnabled);
@@ -89,37 +90,37 @@ TEST_P(CaptureStateTest, MovesAsTheStateTableSays)
     EXPECT_EQ(f.view.panels[0], row.panel0);
     EXPECT_EQ(f.view.panels[2], row.panel2);
     EXPECT_EQ(outline(f.tree), row.tree);
-    for (std::int32_t i = s.PointCount; i < EditorState::kSlots; ++i)
+    for (std::int32_t i = s.PointCount; i < kMaxCorners; ++i)
         EXPECT_EQ(s.Points[std::size_t(i)], (TPoint{0, 0})) << "slot " << i;
 }
 
 const char* const kRootOnly = "Polygons\n";
 
 const StateRow kStateRows[] = {
-    {"E_new_polygon", "", 'N', TEditState::Capturing, 0, 0, false, false, "Capturando", "Puntos pendientes : 100",
+    {"E_new_polygon", "", 'N', EditPhase::Capturing, 0, 0, false, false, "Capturando", "Puntos pendientes : 100",
      kRootOnly},
-    {"C_new_polygon_keeps_number", "NPP", 'N', TEditState::Capturing, 0, 0, false, false, "Capturando",
+    {"C_new_polygon_keeps_number", "NPP", 'N', EditPhase::Capturing, 0, 0, false, false, "Capturando",
      "Puntos pendientes : 100", kRootOnly},
-    {"M_new_polygon_drops_closed_one", "NPD", 'N', TEditState::Capturing, 0, 0, false, false, "Capturando",
+    {"M_new_polygon_drops_closed_one", "NPD", 'N', EditPhase::Capturing, 0, 0, false, false, "Capturando",
      "Puntos pendientes : 100", kRootOnly},
-    {"C_press_adds_corner", "NP", 'P', TEditState::Capturing, 0, 2, false, true, "Capturando",
+    {"C_press_adds_corner", "NP", 'P', EditPhase::Capturing, 0, 2, false, true, "Capturando",
      "Puntos pendientes : 98", kRootOnly},
-    {"E_press_does_nothing", "", 'P', TEditState::Waiting, -1, 0, false, false, "Esperando", "Puntos pendientes:",
+    {"E_press_does_nothing", "", 'P', EditPhase::Waiting, -1, 0, false, false, "Esperando", "Puntos pendientes:",
      kRootOnly},
-    {"M_press_does_nothing", "NPD", 'P', TEditState::Closed, 0, 1, true, false, "Modificado",
+    {"M_press_does_nothing", "NPD", 'P', EditPhase::Closed, 0, 1, true, false, "Modificado",
      "Puntos pendientes : 99", kRootOnly},
-    {"C_double_click_closes", "NPP", 'D', TEditState::Closed, 0, 2, true, true, "Modificado",
+    {"C_double_click_closes", "NPP", 'D', EditPhase::Closed, 0, 2, true, true, "Modificado",
      "Puntos pendientes : 98", kRootOnly},
-    {"E_double_click_draws_nothing", "", 'D', TEditState::Closed, -1, 0, true, false, "Modificado",
+    {"E_double_click_draws_nothing", "", 'D', EditPhase::Closed, -1, 0, true, false, "Modificado",
      "Puntos pendientes:", kRootOnly},
-    {"M_double_click_draws_nothing", "NPPD", 'D', TEditState::Closed, 0, 2, true, false, "Modificado",
+    {"M_double_click_draws_nothing", "NPPD", 'D', EditPhase::Closed, 0, 2, true, false, "Modificado",
      "Puntos pendientes : 98", kRootOnly},
-    {"M_store_appends_polygon", "NPPD", 'S', TEditState::Waiting, 0, 0, false, false, "Esperando",
+    {"M_store_appends_polygon", "NPPD", 'S', EditPhase::Waiting, 0, 0, false, false, "Esperando",
      "Puntos pendientes : 98",
      "Polygons\n\tPolygon 0\n\t\tPoint 0\n\t\t\tX=5\n\t\t\tY=5\n\t\tPoint 1\n\t\t\tX=30\n\t\t\tY=6\n"},
-    {"store_without_capture_is_numbered_minus_one", "D", 'S', TEditState::Waiting, -1, 0, false, false, "Esperando",
+    {"store_without_capture_is_numbered_minus_one", "D", 'S', EditPhase::Waiting, -1, 0, false, false, "Esperando",
      "Puntos pendientes:", "Polygons\n\tPolygon -1\n"},
-    {"second_polygon_takes_next_number", "NPDSN", 'P', TEditState::Capturing, 1, 1, false, true, "Capturando",
+    {"second_polygon_takes_next_number", "NPDSN", 'P', EditPhase::Capturing, 1, 1, false, true, "Capturando",
      "Puntos pendientes : 99", "Polygons\n\tPolygon 0\n\t\tPoint 0\n\t\t\tX=5\n\t\t\tY=5\n"},
 };
 
@@ -133,7 +134,7 @@ TEST(CaptureTest, StartUpState)
     EXPECT_EQ(s.PointCount, 0);
     EXPECT_EQ(s.PolygonNumber, -1);
     EXPECT_FALSE(s.Capturing);
-    EXPECT_EQ(s.EditState, TEditState::Waiting);
+    EXPECT_EQ(s.EditState, EditPhase::Waiting);
     EXPECT_TRUE(s.DataSaved);
     EXPECT_FALSE(f.view.enabled[ToolButton::btnNewPol]);
 }
@@ -241,7 +242,7 @@ TEST(CaptureTest, AStoreThatRunsOutOfMemoryKeepsWhatItAppended)
     std::string complete = "Polygons\n\tPolygon 0\n";
     // The largest polygon takes more nodes than the tree's first block of
     // them holds, so the tree has to take memory during its store.
-    for (int i = 0; i < EditorState::kSlots; ++i) {
+    for (int i = 0; i < kMaxCorners; ++i) {
         f.editor.Image1MouseDown(i % 40, i / 40);
         complete += "\t\t" + pointLabel(i) + "\n\t\t\t" + xLabel(i % 40) + "\n\t\t\t" + yLabel(i / 40) + "\n";
     }
@@ -268,7 +269,7 @@ TEST(CaptureTest, AStoreThatRunsOutOfMemoryKeepsWhatItAppended)
     EXPECT_LT(kept.size(), complete.size());
     EXPECT_EQ(complete.substr(0, kept.size()), kept) << "the nodes appended before the failure stay, in order";
     const EditorState& after = f.editor.state();
-    EXPECT_EQ(after.EditState, TEditState::Closed);
+    EXPECT_EQ(after.EditState, EditPhase::Closed);
     EXPECT_EQ(after.PointCount, before.PointCount);
     EXPECT_EQ(after.Points, before.Points);
     EXPECT_TRUE(f.view.enabled[ToolButton::btnToTree]);

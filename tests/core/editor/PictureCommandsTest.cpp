@@ -343,7 +343,7 @@ TEST(BackgroundTest, RestoreDuringACaptureWipesItsMarksOnly)
 
     f.editor.SpeedButton2Click();
     EXPECT_EQ(pixelsOf(*f.editor.Image1.raster()), std::vector<Pixel>(96, kWhitePixel));
-    EXPECT_EQ(f.editor.state().EditState, TEditState::Capturing);
+    EXPECT_EQ(f.editor.state().EditState, EditPhase::Capturing);
     EXPECT_EQ(f.editor.state().PointCount, 1);
 
     f.editor.Image1MouseDown(8, 0);

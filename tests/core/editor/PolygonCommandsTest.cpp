@@ -115,7 +115,7 @@ TEST_F(PolygonCommandsTest, SaveWritesTheTreeAndOnlyThenCountsAsSaved)
     EXPECT_EQ(readFile(path("shapes.plg")), formatPolygonText(tree));
     EXPECT_EQ(outline(tree), outlineBefore);
     EXPECT_EQ(pixels(), pixelsBefore) << "saving draws nothing";
-    EXPECT_EQ(editor.state().EditState, TEditState::Capturing) << "the capture goes on";
+    EXPECT_EQ(editor.state().EditState, EditPhase::Capturing) << "the capture goes on";
 }
 
 TEST_F(PolygonCommandsTest, LoadReplacesTheTreeAndRedraws)
@@ -132,7 +132,7 @@ TEST_F(PolygonCommandsTest, LoadReplacesTheTreeAndRedraws)
     EXPECT_EQ(after.PolygonNumber, before.PolygonNumber);
     EXPECT_EQ(after.PointCount, before.PointCount);
     EXPECT_EQ(after.Points, before.Points);
-    EXPECT_EQ(after.EditState, TEditState::Capturing);
+    EXPECT_EQ(after.EditState, EditPhase::Capturing);
     // The next store goes under the new root.
     editor.Image1DblClick();
     editor.btnToTreeClick();

@@ -11,6 +11,7 @@
 #include "store/DetachedSubtree.h"
 #include "store/Failure.h"
 #include "store/PointReading.h"
+#include "store/PolygonLimits.h"
 #include "store/PolygonTree.h"
 #include "store/QuotedLabel.h"
 #include "store/TreeShape.h"
@@ -41,9 +42,9 @@ namespace {
 // throws the failure that stops the redraw at it.
 std::vector<TPoint> readPolygonPlainly(const TreeNode& polygon)
 {
-    if (polygon.childCount() > EditorState::kSlots)
+    if (polygon.childCount() > kMaxCorners)
         throw Failure("Polygon \"" + quotedLabel(polygon.label()) + "\" has more than "
-                      + std::to_string(EditorState::kSlots) + " points");
+                      + std::to_string(kMaxCorners) + " points");
     std::vector<TPoint> points;
     points.reserve(std::size_t(polygon.childCount()));
     for (int i = 0; i < polygon.childCount(); ++i)

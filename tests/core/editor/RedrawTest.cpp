@@ -3,6 +3,7 @@
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
+#include "store/PolygonLimits.h"
 #include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -264,7 +265,7 @@ TEST(RedrawTest, DuringACaptureWipesItsMarksButKeepsIt)
     const EditorState& after = f.editor.state();
     EXPECT_EQ(after.Points, before.Points);
     EXPECT_EQ(after.PointCount, 1);
-    EXPECT_EQ(after.EditState, TEditState::Capturing);
+    EXPECT_EQ(after.EditState, EditPhase::Capturing);
     EXPECT_FALSE(after.DataSaved);
     f.editor.Image1MouseDown(6, 0);
     EXPECT_EQ(f.pixels().substr(0, 13), "KKKKCCRR....\n");
@@ -305,7 +306,7 @@ TEST_P(RedrawPenTest, TheNextClosingLineIsDrawnWithThePenTheRedrawLeft)
     f.editor.SourcePicture.assign(std::make_unique<RedColumnPicture>());
     f.addPolygons(row.polygons);
     f.editor.btnNewPolClick();
-    for (int i = 0; i < EditorState::kSlots; ++i)
+    for (int i = 0; i < kMaxCorners; ++i)
         f.editor.Image1MouseDown(9, 6);
     f.redraw();
     f.editor.Image1DblClick();

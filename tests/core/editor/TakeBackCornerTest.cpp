@@ -81,7 +81,7 @@ TEST_P(TakeBackCornerTest, EachCornerLeavesThePictureAsBeforeIt)
     }
     f.editor.takeBackLastCorner(); // none left: nothing happens
     EXPECT_EQ(f.editor.state().PointCount, 0);
-    EXPECT_EQ(f.editor.state().EditState, TEditState::Capturing);
+    EXPECT_EQ(f.editor.state().EditState, EditPhase::Capturing);
 
     // A corner pressed, taken back, and the capture going on.
     CornerFixture g;
@@ -162,7 +162,7 @@ TEST(TakeBackCornerTest, OnlyWhileCapturing)
     EXPECT_EQ(f.pixels(), closed);
     f.editor.btnToTreeClick();
     f.editor.takeBackLastCorner();
-    EXPECT_EQ(f.editor.state().EditState, TEditState::Waiting);
+    EXPECT_EQ(f.editor.state().EditState, EditPhase::Waiting);
     EXPECT_EQ(f.tree.rootNode()->child(0)->childCount(), 2);
 }
 

@@ -7,6 +7,7 @@
 #include "core/editor/StoredPolygons.h"
 #include "core/exchange/Conversion.h"
 #include "core/exchange/TreeFit.h"
+#include "store/PolygonLimits.h"
 #include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -27,7 +28,7 @@ std::vector<Corners> somePolygons()
 {
     std::vector<Corners> polygons = {{{1, 2}, {10, 2}, {5, 9}}, {}, {{4, 7}}, {{0, 0}, {39, 29}}};
     Corners full;
-    for (std::int32_t i = 0; i < EditorState::kSlots; ++i)
+    for (std::int32_t i = 0; i < kMaxCorners; ++i)
         full.push_back({i % 40, i / 40});
     polygons.push_back(full);
     return polygons;
