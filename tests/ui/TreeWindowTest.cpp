@@ -151,32 +151,6 @@ void rightClick(QTreeView* view, QPoint position)
     QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
 }
 
-// Follows the tree after the window's model and fails once, right after the
-// tree changed, as a view running out of memory would.
-class FailingObserver final : public TreeObserver {
-public:
-    FailingObserver(PolygonTree& tree, std::function<void()> fail) : tree_(tree), fail_(std::move(fail))
-    {
-        tree_.addObserver(this);
-    }
-    ~FailingObserver() override { tree_.removeObserver(this); }
-
-    void removed(const TreeNode* /*parent*/, int /*row*/) override { failOnce(); }
-    void labelChanged(const TreeNode* /*node*/) override { failOnce(); }
-
-private:
-    void failOnce()
-    {
-        if (std::exchange(failed_, true))
-            return;
-        fail_();
-    }
-
-    PolygonTree& tree_;
-    std::function<void()> fail_;
-    bool failed_ = false;
-};
-
 // Edits a label as the user does: F2, the new text, Enter.
 void editLabel(Tfrmpolygons& w, const QString& text)
 {
@@ -318,7 +292,8 @@ void TreeWindowTest::opensCentredThenWhereItWasLeft()
     Tfrmpolygons& w = f->window;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QTimer::singleShot(0, &w, [&] {
-        QCOMPARE(w.pos(), QPoint(screen.left() + (screen.width() - 262) / 2, screen.top() + (screen.height() - 540) / 2));
+        QCOMPARE(w.pos(),
+                 QPoint(screen.left() + (screen.width() - 262) / 2, screen.top() + (screen.height() - 540) / 2));
         w.setGeometry(40, 50, 300, 420);
         w.BitBtn1->click();
     });
@@ -338,8 +313,9 @@ void TreeWindowTest::closes_data()
     QTest::addColumn<int>("result");
     QTest::newRow("OK") << std::function([](Tfrmpolygons& w) { QTest::mouseClick(w.BitBtn1, Qt::LeftButton); })
                         << int(QDialog::Accepted);
-    QTest::newRow("Enter in the tree")
-        << std::function([](Tfrmpolygons& w) { QTest::keyClick(w.polygons, Qt::Key_Return); }) << int(QDialog::Accepted);
+    QTest::newRow("Enter in the tree") << std::function([](Tfrmpolygons& w) {
+        QTest::keyClick(w.polygons, Qt::Key_Return);
+    }) << int(QDialog::Accepted);
     QTest::newRow("close box, Alt+F4") << std::function([](Tfrmpolygons& w) { w.close(); }) << int(QDialog::Rejected);
 }
 
@@ -368,13 +344,20 @@ void TreeWindowTest::menuDeletesTheSelectedNodeNotTheClickedOne_data()
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<bool>("deletes"); // the selected node with its subtree
     QTest::addColumn<QString>("selectedAfter");
-    QTest::newRow("root selected, polygon clicked") << "0" << "0/1" << false << "0";
-    QTest::newRow("polygon selected, other polygon clicked") << "0/0" << "0/1" << true << "0/0";
-    QTest::newRow("last polygon selected, root clicked") << "0/2" << "0" << true << "0/1";
-    QTest::newRow("point selected, its X clicked") << "0/1/0" << "0/1/0/0" << true << "0/1/0";
-    QTest::newRow("coordinate selected, polygon clicked") << "0/2/1/1" << "0/2" << false << "0/2/1/1";
-    QTest::newRow("nothing selected") << "" << "0/1" << false << "";
-    QTest::newRow("click below the nodes") << "0/1/1" << "" << true << "0/1/0";
+    QTest::newRow("root selected, polygon clicked") << "0"
+                                                    << "0/1" << false << "0";
+    QTest::newRow("polygon selected, other polygon clicked") << "0/0"
+                                                             << "0/1" << true << "0/0";
+    QTest::newRow("last polygon selected, root clicked") << "0/2"
+                                                         << "0" << true << "0/1";
+    QTest::newRow("point selected, its X clicked") << "0/1/0"
+                                                   << "0/1/0/0" << true << "0/1/0";
+    QTest::newRow("coordinate selected, polygon clicked") << "0/2/1/1"
+                                                          << "0/2" << false << "0/2/1/1";
+    QTest::newRow("nothing selected") << ""
+                                      << "0/1" << false << "";
+    QTest::newRow("click below the nodes") << "0/1/1"
+                                           << "" << true << "0/1/0";
 }
 
 void TreeWindowTest::menuDeletesTheSelectedNodeNotTheClickedOne()
@@ -465,11 +448,16 @@ void TreeWindowTest::editsLabelsInPlace_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QByteArray>("label");
     QTest::addColumn<QVariant>("x"); // what readPoint gives; null when it fails
-    QTest::newRow("F2, Enter") << "F2" << "X=77" << true << QByteArray("X=77") << QVariant(77);
-    QTest::newRow("click on the selected node") << "click" << "X=-5" << true << QByteArray("X=-5") << QVariant(-5);
-    QTest::newRow("non-ASCII text") << "F2" << "Polígono" << true << QByteArray("Pol\xEDgono") << QVariant();
-    QTest::newRow("empty text") << "F2" << "" << true << QByteArray() << QVariant();
-    QTest::newRow("Esc cancels") << "F2" << "X=77" << false << QByteArray("X=200") << QVariant(200);
+    QTest::newRow("F2, Enter") << "F2"
+                               << "X=77" << true << QByteArray("X=77") << QVariant(77);
+    QTest::newRow("click on the selected node") << "click"
+                                                << "X=-5" << true << QByteArray("X=-5") << QVariant(-5);
+    QTest::newRow("non-ASCII text") << "F2"
+                                    << "Polígono" << true << QByteArray("Pol\xEDgono") << QVariant();
+    QTest::newRow("empty text") << "F2"
+                                << "" << true << QByteArray() << QVariant();
+    QTest::newRow("Esc cancels") << "F2"
+                                 << "X=77" << false << QByteArray("X=200") << QVariant(200);
 }
 
 // An edited coordinate is what readPoint, and so the redraw and the save, find.
@@ -564,7 +552,7 @@ void TreeWindowTest::reopeningKeepsExpansionsAndSelection()
     };
     QString left;
     QTimer::singleShot(0, &w, [&] {
-        QTest::keyClick(w.polygons, Qt::Key_Down); // onto the root
+        QTest::keyClick(w.polygons, Qt::Key_Down);  // onto the root
         QTest::keyClick(w.polygons, Qt::Key_Right); // expand it
         w.polygons->expand(f->index("0/1"));
         w.polygons->expand(f->index("0/1/0"));
@@ -663,7 +651,8 @@ void TreeWindowTest::selectionIsHiddenWithoutFocus()
     const QColor highlight = w.polygons->palette().color(QPalette::Highlight);
     const auto nearHighlight = [&](QColor c) {
         return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-            + std::abs(c.blue() - highlight.blue()) < 24;
+            + std::abs(c.blue() - highlight.blue())
+            < 24;
     };
     const auto highlighted = [&] {
         const QImage image = w.polygons->viewport()->grab().toImage();
@@ -695,24 +684,34 @@ void TreeWindowTest::editsThatChangeTheTreeAreSignalled()
     // The report of a refused edit is closed as it comes.
     ModalScript reports;
     f->select("0/1");
-    step("an edit to new text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
-    step("an edit to the same text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
+    step(
+        "an edit to new text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
+    step(
+        "an edit to the same text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
     // "✓" is not in the code page: the edit is refused, and once the report is
     // gone the window system gives the window back its activation.
-    step("a character outside the code page", [&] {
-        editLabel(w, QStringLiteral("Zone ✓"));
-        QTRY_COMPARE(reports.captions.size(), 1);
-        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        f->showActive();
-    }, 1);
-    step("a node the delete rule keeps", [&] { w.Borrar1Click(); }, 1);
+    step(
+        "a character outside the code page",
+        [&] {
+            editLabel(w, QStringLiteral("Zone ✓"));
+            QTRY_COMPARE(reports.captions.size(), 1);
+            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+            f->showActive();
+        },
+        1);
+    step(
+        "a node the delete rule keeps", [&] { w.Borrar1Click(); }, 1);
     f->select("0/2");
-    step("a deletion", [&] { w.Borrar1Click(); }, 2);
-    step("a load", [&] {
-        PolygonTree::BulkUpdate load(f->tree);
-        f->tree.clear();
-        createRoot(f->tree);
-    }, 2);
+    step(
+        "a deletion", [&] { w.Borrar1Click(); }, 2);
+    step(
+        "a load",
+        [&] {
+            PolygonTree::BulkUpdate load(f->tree);
+            f->tree.clear();
+            createRoot(f->tree);
+        },
+        2);
 }
 
 void TreeWindowTest::labelsOutsideTheCodePageAreRefused_data()
@@ -773,31 +772,32 @@ void TreeWindowTest::labelsOutsideTheCodePageAreRefused()
 
 void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn_data()
 {
-    QTest::addColumn<bool>("deletes"); // else edits the label
     QTest::addColumn<bool>("outOfMemory");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("label edit, failure") << false << false << "Cannot follow the tree.";
-    QTest::newRow("label edit, out of memory") << false << true << "std::bad_alloc.";
-    QTest::newRow("deletion, failure") << true << false << "Cannot follow the tree.";
-    QTest::newRow("deletion, out of memory") << true << true << "std::bad_alloc.";
+    QTest::newRow("label edit, failure") << false << "Cannot set the label.";
+    QTest::newRow("label edit, out of memory") << true << "std::bad_alloc.";
 }
 
-// A failure in a label edit or a deletion is reported over the window, as the
-// main window reports its own; the change made before it stays, and the
-// window goes on working.
+// A label edit that fails before the label changes is reported over the
+// window, as the main window reports its own failures; the label stays, it is
+// no unsaved work, and the window goes on working. (A change notice cannot
+// fail: once the tree has changed, the edit stands.)
 void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
 {
-    QFETCH(bool, deletes);
     QFETCH(bool, outOfMemory);
     QFETCH(QString, shown);
     Tfrmpolygons& w = f->window;
     w.polygons->expandAll();
     f->showActive();
     QSignalSpy edited(&w, &Tfrmpolygons::treeEdited);
-    FailingObserver observer(f->tree, [outOfMemory] {
-        if (outOfMemory)
-            throw std::bad_alloc();
-        throw Failure("Cannot follow the tree");
+    bool failed = false;
+    w.model().setLabelSetter([&](TreeNode* node, std::string_view label) {
+        if (!std::exchange(failed, true)) {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw Failure("Cannot set the label");
+        }
+        f->tree.setLabel(node, label);
     });
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -811,13 +811,8 @@ void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
     });
 
     f->select("0/1");
-    const TreeNode* polygon = f->node("0/1");
-    const std::string expected = deletes ? outlineWithout(f->tree, polygon) : std::string();
-    if (deletes) {
-        w.Borrar1->trigger();
-    } else {
-        editLabel(w, QStringLiteral("Zone 1"));
-    }
+    const std::string before(f->node("0/1")->label());
+    editLabel(w, QStringLiteral("Zone 1"));
 
     // (Enter confirms an edit from the event loop.) Once the report is gone,
     // the window system gives the window back its activation.
@@ -829,11 +824,8 @@ void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
     QCOMPARE(text, shown);
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(w.isVisible());
-    if (deletes)
-        QCOMPARE(outline(f->tree), expected);
-    else
-        QCOMPARE(f->node("0/1")->label(), "Zone 1");
-    QCOMPARE(edited.count(), 1);
+    QCOMPARE(f->node("0/1")->label(), before);
+    QCOMPARE(edited.count(), 0);
 
     // The window goes on: the next edit and deletion go through.
     f->select("0/0");
@@ -843,8 +835,9 @@ void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
     const std::string withoutFirst = outlineWithout(f->tree, f->node("0/0"));
     w.Borrar1->trigger();
     QCOMPARE(outline(f->tree), withoutFirst);
-    QCOMPARE(edited.count(), 3);
+    QCOMPARE(edited.count(), 2);
     QCOMPARE(script.captions.size(), 1);
+    w.model().setLabelSetter({});
 }
 
 void TreeWindowTest::undoAndRedoBringBackTheTreeAndItsLook_data()
