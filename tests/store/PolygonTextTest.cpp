@@ -1,9 +1,9 @@
 // The polygon file's bytes: reading a text into a tree, writing a tree as text.
-#include "store/PolygonText.h"
-#include "TreeOutline.h"
 #include "store/Failure.h"
+#include "store/PolygonText.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
+#include "TreeOutline.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -174,17 +174,16 @@ TEST(PolygonFileWriteTest, WritesTabsLabelsAndCrLfOnEveryLine)
     addTwoPointPolygon(tree);
     tree.appendTopLevel("");
     tree.appendChild(tree.topLevel(1), "Pol\xEDgono");
-    EXPECT_EQ(formatPolygonText(tree),
-              "Polygons\r\n"
-              "\tPolygon 3\r\n"
-              "\t\tPoint 0\r\n"
-              "\t\t\tX=10\r\n"
-              "\t\t\tY=-20\r\n"
-              "\t\tPoint 1\r\n"
-              "\t\t\tX=2147483647\r\n"
-              "\t\t\tY=0\r\n"
-              "\r\n"
-              "\tPol\xEDgono\r\n");
+    EXPECT_EQ(formatPolygonText(tree), "Polygons\r\n"
+                                       "\tPolygon 3\r\n"
+                                       "\t\tPoint 0\r\n"
+                                       "\t\t\tX=10\r\n"
+                                       "\t\t\tY=-20\r\n"
+                                       "\t\tPoint 1\r\n"
+                                       "\t\t\tX=2147483647\r\n"
+                                       "\t\t\tY=0\r\n"
+                                       "\r\n"
+                                       "\tPol\xEDgono\r\n");
 }
 
 TEST(PolygonFileWriteTest, SinkGetsPiecesThatJoinToTheFile)
@@ -228,9 +227,8 @@ TEST_P(PolygonFileRoundTripTest, ReadThenWriteGivesTheSameBytes)
 const RoundTripRow kRoundTripRows[] = {
     {"empty", ""},
     {"root_only", "Polygons\r\n"},
-    {"polygons",
-     "Polygons\r\n\tPolygon 0\r\n\t\tPoint 0\r\n\t\t\tX=1\r\n\t\t\tY=2\r\n\tPolygon 1\r\n"
-     "\t\tPoint 0\r\n\t\t\tX=$1F\r\n\t\t\tY=abc\r\n\t\tPoint 5\r\n\tPolygon -1\r\n"},
+    {"polygons", "Polygons\r\n\tPolygon 0\r\n\t\tPoint 0\r\n\t\t\tX=1\r\n\t\t\tY=2\r\n\tPolygon 1\r\n"
+                 "\t\tPoint 0\r\n\t\t\tX=$1F\r\n\t\t\tY=abc\r\n\t\tPoint 5\r\n\tPolygon -1\r\n"},
     {"several_tops_and_empty_labels", "\r\n\t\r\nb\r\n\t\r\n\t\t\r\n\r\n"},
     {"long_and_odd_labels", "A label longer than fifteen bytes\r\n\ttrailing blanks  \r\n\t\t\xFF\xFEx\ty\r\n"},
 };

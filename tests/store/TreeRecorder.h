@@ -18,18 +18,12 @@ public:
     {
         events.push_back("+?" + name(p) + ":" + std::to_string(row));
     }
-    void inserted(const TreeNode* p, int row) noexcept override
-    {
-        events.push_back("+" + name(p) + ":" + std::to_string(row));
-    }
+    void inserted(const TreeNode* p, int row) noexcept override { events.push_back("+" + name(p) + ":" + std::to_string(row)); }
     void aboutToRemove(const TreeNode* p, int row) noexcept override
     {
         events.push_back("-?" + name(p) + ":" + std::to_string(row));
     }
-    void removed(const TreeNode* p, int row) noexcept override
-    {
-        events.push_back("-" + name(p) + ":" + std::to_string(row));
-    }
+    void removed(const TreeNode* p, int row) noexcept override { events.push_back("-" + name(p) + ":" + std::to_string(row)); }
     void labelChanged(const TreeNode* node) noexcept override { events.push_back("=" + name(node)); }
     void aboutToReset() noexcept override { events.push_back("reset?"); }
     void reset() noexcept override { events.push_back("reset"); }

@@ -292,8 +292,7 @@ void TreeWindowTest::opensCentredThenWhereItWasLeft()
     Tfrmpolygons& w = f->window;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QTimer::singleShot(0, &w, [&] {
-        QCOMPARE(w.pos(),
-                 QPoint(screen.left() + (screen.width() - 262) / 2, screen.top() + (screen.height() - 540) / 2));
+        QCOMPARE(w.pos(), QPoint(screen.left() + (screen.width() - 262) / 2, screen.top() + (screen.height() - 540) / 2));
         w.setGeometry(40, 50, 300, 420);
         w.BitBtn1->click();
     });
@@ -313,9 +312,8 @@ void TreeWindowTest::closes_data()
     QTest::addColumn<int>("result");
     QTest::newRow("OK") << std::function([](Tfrmpolygons& w) { QTest::mouseClick(w.BitBtn1, Qt::LeftButton); })
                         << int(QDialog::Accepted);
-    QTest::newRow("Enter in the tree") << std::function([](Tfrmpolygons& w) {
-        QTest::keyClick(w.polygons, Qt::Key_Return);
-    }) << int(QDialog::Accepted);
+    QTest::newRow("Enter in the tree")
+        << std::function([](Tfrmpolygons& w) { QTest::keyClick(w.polygons, Qt::Key_Return); }) << int(QDialog::Accepted);
     QTest::newRow("close box, Alt+F4") << std::function([](Tfrmpolygons& w) { w.close(); }) << int(QDialog::Rejected);
 }
 
@@ -344,20 +342,13 @@ void TreeWindowTest::menuDeletesTheSelectedNodeNotTheClickedOne_data()
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<bool>("deletes"); // the selected node with its subtree
     QTest::addColumn<QString>("selectedAfter");
-    QTest::newRow("root selected, polygon clicked") << "0"
-                                                    << "0/1" << false << "0";
-    QTest::newRow("polygon selected, other polygon clicked") << "0/0"
-                                                             << "0/1" << true << "0/0";
-    QTest::newRow("last polygon selected, root clicked") << "0/2"
-                                                         << "0" << true << "0/1";
-    QTest::newRow("point selected, its X clicked") << "0/1/0"
-                                                   << "0/1/0/0" << true << "0/1/0";
-    QTest::newRow("coordinate selected, polygon clicked") << "0/2/1/1"
-                                                          << "0/2" << false << "0/2/1/1";
-    QTest::newRow("nothing selected") << ""
-                                      << "0/1" << false << "";
-    QTest::newRow("click below the nodes") << "0/1/1"
-                                           << "" << true << "0/1/0";
+    QTest::newRow("root selected, polygon clicked") << "0" << "0/1" << false << "0";
+    QTest::newRow("polygon selected, other polygon clicked") << "0/0" << "0/1" << true << "0/0";
+    QTest::newRow("last polygon selected, root clicked") << "0/2" << "0" << true << "0/1";
+    QTest::newRow("point selected, its X clicked") << "0/1/0" << "0/1/0/0" << true << "0/1/0";
+    QTest::newRow("coordinate selected, polygon clicked") << "0/2/1/1" << "0/2" << false << "0/2/1/1";
+    QTest::newRow("nothing selected") << "" << "0/1" << false << "";
+    QTest::newRow("click below the nodes") << "0/1/1" << "" << true << "0/1/0";
 }
 
 void TreeWindowTest::menuDeletesTheSelectedNodeNotTheClickedOne()
@@ -448,16 +439,11 @@ void TreeWindowTest::editsLabelsInPlace_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QByteArray>("label");
     QTest::addColumn<QVariant>("x"); // what readPoint gives; null when it fails
-    QTest::newRow("F2, Enter") << "F2"
-                               << "X=77" << true << QByteArray("X=77") << QVariant(77);
-    QTest::newRow("click on the selected node") << "click"
-                                                << "X=-5" << true << QByteArray("X=-5") << QVariant(-5);
-    QTest::newRow("non-ASCII text") << "F2"
-                                    << "Polígono" << true << QByteArray("Pol\xEDgono") << QVariant();
-    QTest::newRow("empty text") << "F2"
-                                << "" << true << QByteArray() << QVariant();
-    QTest::newRow("Esc cancels") << "F2"
-                                 << "X=77" << false << QByteArray("X=200") << QVariant(200);
+    QTest::newRow("F2, Enter") << "F2" << "X=77" << true << QByteArray("X=77") << QVariant(77);
+    QTest::newRow("click on the selected node") << "click" << "X=-5" << true << QByteArray("X=-5") << QVariant(-5);
+    QTest::newRow("non-ASCII text") << "F2" << "Polígono" << true << QByteArray("Pol\xEDgono") << QVariant();
+    QTest::newRow("empty text") << "F2" << "" << true << QByteArray() << QVariant();
+    QTest::newRow("Esc cancels") << "F2" << "X=77" << false << QByteArray("X=200") << QVariant(200);
 }
 
 // An edited coordinate is what readPoint, and so the redraw and the save, find.
@@ -552,7 +538,7 @@ void TreeWindowTest::reopeningKeepsExpansionsAndSelection()
     };
     QString left;
     QTimer::singleShot(0, &w, [&] {
-        QTest::keyClick(w.polygons, Qt::Key_Down);  // onto the root
+        QTest::keyClick(w.polygons, Qt::Key_Down); // onto the root
         QTest::keyClick(w.polygons, Qt::Key_Right); // expand it
         w.polygons->expand(f->index("0/1"));
         w.polygons->expand(f->index("0/1/0"));
@@ -651,8 +637,7 @@ void TreeWindowTest::selectionIsHiddenWithoutFocus()
     const QColor highlight = w.polygons->palette().color(QPalette::Highlight);
     const auto nearHighlight = [&](QColor c) {
         return std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-            + std::abs(c.blue() - highlight.blue())
-            < 24;
+            + std::abs(c.blue() - highlight.blue()) < 24;
     };
     const auto highlighted = [&] {
         const QImage image = w.polygons->viewport()->grab().toImage();
@@ -684,34 +669,24 @@ void TreeWindowTest::editsThatChangeTheTreeAreSignalled()
     // The report of a refused edit is closed as it comes.
     ModalScript reports;
     f->select("0/1");
-    step(
-        "an edit to new text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
-    step(
-        "an edit to the same text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
+    step("an edit to new text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
+    step("an edit to the same text", [&] { editLabel(w, QStringLiteral("Zone 1")); }, 1);
     // "✓" is not in the code page: the edit is refused, and once the report is
     // gone the window system gives the window back its activation.
-    step(
-        "a character outside the code page",
-        [&] {
-            editLabel(w, QStringLiteral("Zone ✓"));
-            QTRY_COMPARE(reports.captions.size(), 1);
-            QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-            f->showActive();
-        },
-        1);
-    step(
-        "a node the delete rule keeps", [&] { w.Borrar1Click(); }, 1);
+    step("a character outside the code page", [&] {
+        editLabel(w, QStringLiteral("Zone ✓"));
+        QTRY_COMPARE(reports.captions.size(), 1);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        f->showActive();
+    }, 1);
+    step("a node the delete rule keeps", [&] { w.Borrar1Click(); }, 1);
     f->select("0/2");
-    step(
-        "a deletion", [&] { w.Borrar1Click(); }, 2);
-    step(
-        "a load",
-        [&] {
-            PolygonTree::BulkUpdate load(f->tree);
-            f->tree.clear();
-            createRoot(f->tree);
-        },
-        2);
+    step("a deletion", [&] { w.Borrar1Click(); }, 2);
+    step("a load", [&] {
+        PolygonTree::BulkUpdate load(f->tree);
+        f->tree.clear();
+        createRoot(f->tree);
+    }, 2);
 }
 
 void TreeWindowTest::labelsOutsideTheCodePageAreRefused_data()
