@@ -100,16 +100,19 @@ static_assert(sizeof(Label) == 4 * sizeof(std::uint32_t));
 // Told about every change so that a view can follow the tree. The parent is
 // nullptr for top-level rows. Between aboutToReset and reset the tree may change
 // in any way without further notice (a polygon file load builds it so).
+// A notice cannot fail: the tree has changed (or is about to) whatever the
+// observer does, so one that cannot follow, for want of memory, drops what it
+// keeps of the tree and reads it again when it next needs it.
 class TreeObserver {
 public:
     virtual ~TreeObserver() = default;
-    virtual void aboutToInsert(const TreeNode* /*parent*/, int /*row*/) {}
-    virtual void inserted(const TreeNode* /*parent*/, int /*row*/) {}
-    virtual void aboutToRemove(const TreeNode* /*parent*/, int /*row*/) {}
-    virtual void removed(const TreeNode* /*parent*/, int /*row*/) {}
-    virtual void labelChanged(const TreeNode* /*node*/) {}
-    virtual void aboutToReset() {}
-    virtual void reset() {}
+    virtual void aboutToInsert(const TreeNode* /*parent*/, int /*row*/) noexcept {}
+    virtual void inserted(const TreeNode* /*parent*/, int /*row*/) noexcept {}
+    virtual void aboutToRemove(const TreeNode* /*parent*/, int /*row*/) noexcept {}
+    virtual void removed(const TreeNode* /*parent*/, int /*row*/) noexcept {}
+    virtual void labelChanged(const TreeNode* /*node*/) noexcept {}
+    virtual void aboutToReset() noexcept {}
+    virtual void reset() noexcept {}
 };
 
 // The ordered tree of polygons, points and coordinates.

@@ -121,17 +121,10 @@ bool PolygonTreeModel::setData(const QModelIndex& index, const QVariant& value, 
         throw Failure(refusedCharacterText(*lacking));
     // Each character left has a byte of its own, so other text gives other bytes.
     const std::string bytes = encodeWindows1252(typed);
-    try {
-        if (setLabel_)
-            setLabel_(node, bytes);
-        else
-            tree_.setLabel(node, bytes);
-    } catch (...) {
-        // A change notice that failed came after the label took its bytes.
-        if (node->label() == bytes)
-            emit labelEdited();
-        throw;
-    }
+    if (setLabel_)
+        setLabel_(node, bytes);
+    else
+        tree_.setLabel(node, bytes);
     emit labelEdited();
     return true;
 }
@@ -143,22 +136,73 @@ Qt::ItemFlags PolygonTreeModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-void PolygonTreeModel::aboutToInsert(const TreeNode* parent, int row) { beginInsertRows(indexOf(parent), row, row); }
-
-void PolygonTreeModel::inserted(const TreeNode* /*parent*/, int /*row*/) { endInsertRows(); }
-
-void PolygonTreeModel::aboutToRemove(const TreeNode* parent, int row) { beginRemoveRows(indexOf(parent), row, row); }
-
-void PolygonTreeModel::removed(const TreeNode* /*parent*/, int /*row*/) { endRemoveRows(); }
-
-void PolygonTreeModel::labelChanged(const TreeNode* node)
+// Qt tells the views of each change in calls that can only fail for want of
+// memory. Then the views cannot be told in step: the model stops following
+// the tree and, once the change is over, tells them to read it all again.
+template <typename Tell>
+void PolygonTreeModel::follow(Tell tell) noexcept
 {
-    const QModelIndex changed = indexOf(node);
-    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
+    if (lostTrack_)
+        return;
+    try {
+        tell();
+    } catch (...) {
+        lostTrack_ = true;
+        try {
+            QMetaObject::invokeMethod(this, &PolygonTreeModel::catchUp, Qt::QueuedConnection);
+        } catch (...) {
+            // Not even that could be queued: the next reset of the tree catches up.
+        }
+    }
 }
 
-void PolygonTreeModel::aboutToReset() { beginResetModel(); }
+void PolygonTreeModel::catchUp()
+{
+    if (!lostTrack_)
+        return;
+    beginResetModel();
+    lostTrack_ = false;
+    endResetModel();
+}
 
-void PolygonTreeModel::reset() { endResetModel(); }
+void PolygonTreeModel::aboutToInsert(const TreeNode* parent, int row) noexcept
+{
+    follow([&] { beginInsertRows(indexOf(parent), row, row); });
+}
+
+void PolygonTreeModel::inserted(const TreeNode* /*parent*/, int /*row*/) noexcept
+{
+    follow([&] { endInsertRows(); });
+}
+
+void PolygonTreeModel::aboutToRemove(const TreeNode* parent, int row) noexcept
+{
+    follow([&] { beginRemoveRows(indexOf(parent), row, row); });
+}
+
+void PolygonTreeModel::removed(const TreeNode* /*parent*/, int /*row*/) noexcept
+{
+    follow([&] { endRemoveRows(); });
+}
+
+void PolygonTreeModel::labelChanged(const TreeNode* node) noexcept
+{
+    follow([&] {
+        const QModelIndex changed = indexOf(node);
+        emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
+    });
+}
+
+void PolygonTreeModel::aboutToReset() noexcept
+{
+    if (lostTrack_)
+        catchUp();
+    follow([&] { beginResetModel(); });
+}
+
+void PolygonTreeModel::reset() noexcept
+{
+    follow([&] { endResetModel(); });
+}
 
 } // namespace quorvel

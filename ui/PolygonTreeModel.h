@@ -52,21 +52,26 @@ public:
     static constexpr qsizetype kLongestShownLabel = 1024;
 
 signals:
-    // An edit through setData gave a node other label bytes; also sent when a
-    // change notice fails after the label took them, before setData rethrows.
+    // An edit through setData gave a node other label bytes.
     void labelEdited();
 
 private:
-    void aboutToInsert(const TreeNode* parent, int row) override;
-    void inserted(const TreeNode* parent, int row) override;
-    void aboutToRemove(const TreeNode* parent, int row) override;
-    void removed(const TreeNode* parent, int row) override;
-    void labelChanged(const TreeNode* node) override;
-    void aboutToReset() override;
-    void reset() override;
+    void aboutToInsert(const TreeNode* parent, int row) noexcept override;
+    void inserted(const TreeNode* parent, int row) noexcept override;
+    void aboutToRemove(const TreeNode* parent, int row) noexcept override;
+    void removed(const TreeNode* parent, int row) noexcept override;
+    void labelChanged(const TreeNode* node) noexcept override;
+    void aboutToReset() noexcept override;
+    void reset() noexcept override;
+    // Passes a change on to the views, or stops following when that fails.
+    template <typename Tell>
+    void follow(Tell tell) noexcept;
+    // Tells the views to read the whole tree again after the model lost track.
+    void catchUp();
 
     PolygonTree& tree_;
     LabelSetter setLabel_;
+    bool lostTrack_ = false; // the views missed a change and read it all again soon
 };
 
 } // namespace quorvel

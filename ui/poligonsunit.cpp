@@ -158,12 +158,7 @@ TreeNode* Tfrmpolygons::selectedNode() const
 
 void Tfrmpolygons::Borrar1Click()
 {
-    const std::size_t nodesBefore = tree_.nodeCount();
     runAtWindowBoundary(this, [this] { deleteSelectedNode(); });
-    // Judged by the tree, not by how the delete ended: a change notice can
-    // fail after the nodes are gone.
-    if (tree_.nodeCount() != nodesBefore)
-        emit treeEdited();
 }
 
 void Tfrmpolygons::deleteSelectedNode()
@@ -176,6 +171,7 @@ void Tfrmpolygons::deleteSelectedNode()
     const bool deleted = editor_ != nullptr ? editor_->deleteTreeNode(selected) : applyDeleteRule(tree_, selected);
     if (!deleted)
         return;
+    emit treeEdited();
     // As in desktop tree views, the next sibling takes the selection, else the
     // previous one, else the parent.
     const int siblings = parent != nullptr ? parent->childCount() : tree_.topLevelCount();

@@ -97,8 +97,7 @@ void EditHistory::push(std::unique_ptr<TreeCommand> command) noexcept
     }
 }
 
-EditHistory::Addition::Addition(EditHistory& history)
-    : history_(history), viewBefore_(history.remember({})), nodesBefore_(history.tree_.nodeCount())
+EditHistory::Addition::Addition(EditHistory& history) : history_(history), viewBefore_(history.remember({}))
 {
     ++history_.making_;
 }
@@ -106,13 +105,6 @@ EditHistory::Addition::Addition(EditHistory& history)
 EditHistory::Addition::~Addition()
 {
     --history_.making_;
-    const std::size_t added = top_ != nullptr ? PolygonTree::subtreeSize(top_) : 0;
-    // Nodes appended that top_ does not account for (a notice failed before
-    // appended() heard of them) cannot be taken back as one step.
-    if (history_.tree_.nodeCount() != nodesBefore_ + added) {
-        history_.clear();
-        return;
-    }
     if (top_ == nullptr)
         return;
     try {
@@ -149,19 +141,11 @@ void EditHistory::setLabel(TreeNode* node, std::string_view label)
 
 void EditHistory::makeAndRecord(std::unique_ptr<TreeCommand> command, const std::function<void()>& change)
 {
-    std::exception_ptr failure;
     {
         const Making making(*this);
-        try {
-            change();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        change();
     }
-    if (command->applied())
-        push(std::move(command));
-    if (failure)
-        std::rethrow_exception(failure);
+    push(std::move(command));
 }
 
 void EditHistory::replaceTree(const std::function<void(PolygonTree&)>& fill)
@@ -184,42 +168,33 @@ void EditHistory::replaceTree(const std::function<void(PolygonTree&)>& fill)
         std::rethrow_exception(failure);
 }
 
-void EditHistory::undo()
-{
-    if (stack_->canUndo())
-        step(true);
-}
+bool EditHistory::undo() { return stack_->canUndo() && step(true); }
 
-void EditHistory::redo()
-{
-    if (stack_->canRedo())
-        step(false);
-}
+bool EditHistory::redo() { return stack_->canRedo() && step(false); }
 
-// The stack calls the command, which makes the step; if it failed before
-// changing the tree, the stack's index goes back to where the tree is (the
-// command then finds nothing to do).
-void EditHistory::step(bool back)
+// The stack calls the command, which makes the step; if it failed, it did so
+// before changing the tree, and the stack's index goes back to where the tree
+// is (the command then finds nothing to do).
+bool EditHistory::step(bool back)
 {
     TreeCommand& command = commandAt(back ? stack_->index() - 1 : stack_->index());
     std::unique_ptr<TreeViewMemo> view = remember(command.leavingOnNextStep());
-    const bool wasApplied = command.applied();
     {
         const Making making(*this);
         back ? stack_->undo() : stack_->redo();
     }
-    const std::exception_ptr failure = command.takeFailure();
-    if (command.applied() == wasApplied) {
-        back ? stack_->redo() : stack_->undo();
-    } else if (back) {
+    if (const std::exception_ptr failure = command.takeFailure()) {
+        back ? stack_->redo() : stack_->undo(); // the tree is as it was
+        std::rethrow_exception(failure);
+    }
+    if (back) {
         command.viewAfter = std::move(view);
         restore(command.viewBefore);
     } else {
         command.viewBefore = std::move(view);
         restore(command.viewAfter);
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    return true;
 }
 
 } // namespace quorvel

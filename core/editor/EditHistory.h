@@ -59,7 +59,6 @@ public:
     private:
         EditHistory& history_;
         std::unique_ptr<TreeViewMemo> viewBefore_;
-        std::size_t nodesBefore_;
         TreeNode* top_ = nullptr;
     };
 
@@ -77,34 +76,32 @@ public:
     bool canRedo() const noexcept;
     // How many steps are done: undo takes it down by one, redo up.
     int stepsDone() const noexcept;
-    // Takes back the last step done, or makes again the last one taken back;
-    // nothing when there is none. A step that fails before changing the tree
-    // leaves the history where it was; a change notice that fails after the
-    // change is thrown once the step is taken.
-    void undo();
-    void redo();
+    // Takes back the last step done, or makes again the last one taken back,
+    // and says whether it did; nothing when there is none. A step that fails
+    // does so before changing the tree, and leaves the history where it was.
+    bool undo();
+    bool redo();
     void clear() noexcept;
 
 private:
     struct Making;
 
     TreeCommand& commandAt(int index) const noexcept;
-    void step(bool back);
+    bool step(bool back);
     // Pushes a command whose change is made; when that fails, empties the history.
     void push(std::unique_ptr<TreeCommand> command) noexcept;
-    // Makes command's change as the history's own and records the command
-    // when the change took effect (also when it failed after that), then
-    // passes the failure on.
+    // Makes command's change as the history's own, then records the command;
+    // a change that fails does so before changing the tree, and is passed on.
     void makeAndRecord(std::unique_ptr<TreeCommand> command, const std::function<void()>& change);
     std::unique_ptr<TreeViewMemo> remember(const TreeViewKeeper::Leaving& leaving) noexcept;
     void restore(const std::unique_ptr<TreeViewMemo>& memo) noexcept;
     // A change the history did not make.
     void changedElsewhere() noexcept;
 
-    void inserted(const TreeNode* /*parent*/, int /*row*/) override { changedElsewhere(); }
-    void removed(const TreeNode* /*parent*/, int /*row*/) override { changedElsewhere(); }
-    void labelChanged(const TreeNode* /*node*/) override { changedElsewhere(); }
-    void reset() override { changedElsewhere(); }
+    void inserted(const TreeNode* /*parent*/, int /*row*/) noexcept override { changedElsewhere(); }
+    void removed(const TreeNode* /*parent*/, int /*row*/) noexcept override { changedElsewhere(); }
+    void labelChanged(const TreeNode* /*node*/) noexcept override { changedElsewhere(); }
+    void reset() noexcept override { changedElsewhere(); }
 
     PolygonTree& tree_;
     std::unique_ptr<QUndoStack> stack_;

@@ -95,10 +95,10 @@ public:
     // stays open. Not called when the desktop session ends.
     bool FormCloseQuery();
 
-    // The tree window's edits: the user changed a label or deleted a node
-    // there, so the tree no longer matches the last save. The tree window calls
-    // this only for its own edits; a polygon file load changes the tree too,
-    // and leaves DataSaved as it was.
+    // The one place that makes the tree's changes unsaved work: the user
+    // changed a label or deleted a node in the tree window (which calls this
+    // for its own edits), or undid or redid a step. A polygon file load
+    // changes the tree too, and leaves DataSaved as it was; only a save sets it.
     void treeEdited() noexcept { state_.DataSaved = false; }
 
     // Undo and redo of the tree's changes (core/editor/EditHistory.h), for

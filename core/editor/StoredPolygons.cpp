@@ -121,17 +121,35 @@ void StoredPolygons::childChanged(const TreeNode* parent, int row)
     }
 }
 
-void StoredPolygons::inserted(const TreeNode* parent, int row) { childChanged(parent, row); }
+void StoredPolygons::inserted(const TreeNode* parent, int row) noexcept
+{
+    followOrForget([&] { childChanged(parent, row); });
+}
 
-void StoredPolygons::aboutToRemove(const TreeNode* parent, int row) { childChanged(parent, row); }
+void StoredPolygons::aboutToRemove(const TreeNode* parent, int row) noexcept
+{
+    followOrForget([&] { childChanged(parent, row); });
+}
 
-void StoredPolygons::labelChanged(const TreeNode* node)
+void StoredPolygons::labelChanged(const TreeNode* node) noexcept
 {
     // Only coordinates' labels hold what the redraw reads; a polygon's label
     // shows only in a failure, and failures are not kept.
     const std::optional<Place> place = placeOf(node);
     if (place && place->depth == 3)
-        touched_.push_back(place->polygon);
+        followOrForget([&] { touched_.push_back(place->polygon); });
+}
+
+// Noting a polygon to read again takes memory; without it, all of them are
+// read again at the next redraw.
+template <typename Note>
+void StoredPolygons::followOrForget(Note note) noexcept
+{
+    try {
+        note();
+    } catch (...) {
+        forgetAll();
+    }
 }
 
 void StoredPolygons::forgetAll() noexcept

@@ -33,10 +33,10 @@ public:
     };
     Reading read(const TreeNode& polygons);
 
-    void inserted(const TreeNode* parent, int row) override;
-    void aboutToRemove(const TreeNode* parent, int row) override;
-    void labelChanged(const TreeNode* node) override;
-    void reset() override { forgetAll(); }
+    void inserted(const TreeNode* parent, int row) noexcept override;
+    void aboutToRemove(const TreeNode* parent, int row) noexcept override;
+    void labelChanged(const TreeNode* node) noexcept override;
+    void reset() noexcept override { forgetAll(); }
 
 private:
     // Where a node lies below the polygons kept: its depth under them (1 for
@@ -48,6 +48,8 @@ private:
     std::optional<Place> placeOf(const TreeNode* node) const noexcept;
     // A child of parent at row was added or is about to go.
     void childChanged(const TreeNode* parent, int row);
+    template <typename Note>
+    void followOrForget(Note note) noexcept;
     void forgetAll() noexcept;
     void forgetFrom(std::size_t polygon);
     void reserveFor(const TreeNode& polygons, std::size_t first, std::size_t end);

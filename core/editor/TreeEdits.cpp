@@ -6,42 +6,17 @@
 
 namespace quorvel {
 
-namespace {
-
-// Makes the data unsaved when the history took a step, judged by its place
-// once the step is over: a change notice can fail after the tree changed.
-class UnsavedIfStepped {
-public:
-    UnsavedIfStepped(const EditHistory& history, EditorState& state) noexcept
-        : history_(history), state_(state), stepsBefore_(history.stepsDone())
-    {
-    }
-    ~UnsavedIfStepped()
-    {
-        if (history_.stepsDone() != stepsBefore_)
-            state_.DataSaved = false;
-    }
-    UnsavedIfStepped(const UnsavedIfStepped&) = delete;
-    UnsavedIfStepped& operator=(const UnsavedIfStepped&) = delete;
-
-private:
-    const EditHistory& history_;
-    EditorState& state_;
-    int stepsBefore_;
-};
-
-} // namespace
-
+// A step taken is unsaved work, as an edit in the tree window is.
 void Editor::undoTreeChange()
 {
-    const UnsavedIfStepped unsaved(history_, state_);
-    history_.undo();
+    if (history_.undo())
+        treeEdited();
 }
 
 void Editor::redoTreeChange()
 {
-    const UnsavedIfStepped unsaved(history_, state_);
-    history_.redo();
+    if (history_.redo())
+        treeEdited();
 }
 
 bool Editor::deleteTreeNode(TreeNode* node)

@@ -140,17 +140,22 @@ TEST(DetachedSubtreeTest, ReattachWhereTheRowIsGoneFailsAndKeepsTheSubtree)
     EXPECT_THROW(t.tree.detach(t.A, held), std::invalid_argument);
 }
 
-// A notice that fails after the change leaves the change made and held.
-TEST(DetachedSubtreeTest, FailingRemovedNoticeLeavesTheSubtreeHeld)
+// The removal notice comes once the change is made: the subtree is held
+// already, so an observer hears a change that nothing can undo half way.
+TEST(DetachedSubtreeTest, TheRemovedNoticeComesWithTheSubtreeHeld)
 {
-    struct FailsAfterRemoval : TreeObserver {
-        void removed(const TreeNode*, int) override { throw Failure("notice"); }
-    } observer;
     SmallTree t;
-    t.tree.addObserver(&observer);
     DetachedSubtree held;
-    EXPECT_THROW(t.tree.detach(t.B, held), Failure);
+    struct SeesTheHeldTop : TreeObserver {
+        explicit SeesTheHeldTop(const DetachedSubtree& held) : held_(held) {}
+        void removed(const TreeNode*, int) noexcept override { top = held_.top(); }
+        const DetachedSubtree& held_;
+        const TreeNode* top = nullptr;
+    } observer(held);
+    t.tree.addObserver(&observer);
+    t.tree.detach(t.B, held);
     t.tree.removeObserver(&observer);
+    EXPECT_EQ(observer.top, t.B);
     EXPECT_EQ(held.top(), t.B);
     t.tree.reattach(held);
     EXPECT_EQ(outline(t.tree), t.whole);

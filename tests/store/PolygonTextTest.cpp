@@ -93,12 +93,12 @@ public:
     int aboutToResets = 0;
     int resets = 0;
     int others = 0;
-    void aboutToInsert(const TreeNode*, int) override { ++others; }
-    void inserted(const TreeNode*, int) override { ++others; }
-    void aboutToRemove(const TreeNode*, int) override { ++others; }
-    void removed(const TreeNode*, int) override { ++others; }
-    void aboutToReset() override { ++aboutToResets; }
-    void reset() override { ++resets; }
+    void aboutToInsert(const TreeNode*, int) noexcept override { ++others; }
+    void inserted(const TreeNode*, int) noexcept override { ++others; }
+    void aboutToRemove(const TreeNode*, int) noexcept override { ++others; }
+    void removed(const TreeNode*, int) noexcept override { ++others; }
+    void aboutToReset() noexcept override { ++aboutToResets; }
+    void reset() noexcept override { ++resets; }
 };
 
 TEST(PolygonFileReadTest, ObserversHearOneResetAlsoOnError)

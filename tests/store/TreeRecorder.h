@@ -14,19 +14,19 @@ class Recorder : public TreeObserver {
 public:
     std::vector<std::string> events;
     static std::string name(const TreeNode* node) { return node ? std::string(node->label()) : "-"; }
-    void aboutToInsert(const TreeNode* p, int row) override
+    void aboutToInsert(const TreeNode* p, int row) noexcept override
     {
         events.push_back("+?" + name(p) + ":" + std::to_string(row));
     }
-    void inserted(const TreeNode* p, int row) override { events.push_back("+" + name(p) + ":" + std::to_string(row)); }
-    void aboutToRemove(const TreeNode* p, int row) override
+    void inserted(const TreeNode* p, int row) noexcept override { events.push_back("+" + name(p) + ":" + std::to_string(row)); }
+    void aboutToRemove(const TreeNode* p, int row) noexcept override
     {
         events.push_back("-?" + name(p) + ":" + std::to_string(row));
     }
-    void removed(const TreeNode* p, int row) override { events.push_back("-" + name(p) + ":" + std::to_string(row)); }
-    void labelChanged(const TreeNode* node) override { events.push_back("=" + name(node)); }
-    void aboutToReset() override { events.push_back("reset?"); }
-    void reset() override { events.push_back("reset"); }
+    void removed(const TreeNode* p, int row) noexcept override { events.push_back("-" + name(p) + ":" + std::to_string(row)); }
+    void labelChanged(const TreeNode* node) noexcept override { events.push_back("=" + name(node)); }
+    void aboutToReset() noexcept override { events.push_back("reset?"); }
+    void reset() noexcept override { events.push_back("reset"); }
 };
 
 } // namespace quorvel

@@ -151,32 +151,6 @@ void rightClick(QTreeView* view, QPoint position)
     QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
 }
 
-// Follows the tree after the window's model and fails once, right after the
-// tree changed, as a view running out of memory would.
-class FailingObserver final : public TreeObserver {
-public:
-    FailingObserver(PolygonTree& tree, std::function<void()> fail) : tree_(tree), fail_(std::move(fail))
-    {
-        tree_.addObserver(this);
-    }
-    ~FailingObserver() override { tree_.removeObserver(this); }
-
-    void removed(const TreeNode* /*parent*/, int /*row*/) override { failOnce(); }
-    void labelChanged(const TreeNode* /*node*/) override { failOnce(); }
-
-private:
-    void failOnce()
-    {
-        if (std::exchange(failed_, true))
-            return;
-        fail_();
-    }
-
-    PolygonTree& tree_;
-    std::function<void()> fail_;
-    bool failed_ = false;
-};
-
 // Edits a label as the user does: F2, the new text, Enter.
 void editLabel(Tfrmpolygons& w, const QString& text)
 {
@@ -773,31 +747,32 @@ void TreeWindowTest::labelsOutsideTheCodePageAreRefused()
 
 void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn_data()
 {
-    QTest::addColumn<bool>("deletes"); // else edits the label
     QTest::addColumn<bool>("outOfMemory");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("label edit, failure") << false << false << "Cannot follow the tree.";
-    QTest::newRow("label edit, out of memory") << false << true << "std::bad_alloc.";
-    QTest::newRow("deletion, failure") << true << false << "Cannot follow the tree.";
-    QTest::newRow("deletion, out of memory") << true << true << "std::bad_alloc.";
+    QTest::newRow("label edit, failure") << false << "Cannot set the label.";
+    QTest::newRow("label edit, out of memory") << true << "std::bad_alloc.";
 }
 
-// A failure in a label edit or a deletion is reported over the window, as the
-// main window reports its own; the change made before it stays, and the
-// window goes on working.
+// A label edit that fails before the label changes is reported over the
+// window, as the main window reports its own failures; the label stays, it is
+// no unsaved work, and the window goes on working. (A change notice cannot
+// fail: once the tree has changed, the edit stands.)
 void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
 {
-    QFETCH(bool, deletes);
     QFETCH(bool, outOfMemory);
     QFETCH(QString, shown);
     Tfrmpolygons& w = f->window;
     w.polygons->expandAll();
     f->showActive();
     QSignalSpy edited(&w, &Tfrmpolygons::treeEdited);
-    FailingObserver observer(f->tree, [outOfMemory] {
-        if (outOfMemory)
-            throw std::bad_alloc();
-        throw Failure("Cannot follow the tree");
+    bool failed = false;
+    w.model().setLabelSetter([&](TreeNode* node, std::string_view label) {
+        if (!std::exchange(failed, true)) {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw Failure("Cannot set the label");
+        }
+        f->tree.setLabel(node, label);
     });
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -811,13 +786,8 @@ void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
     });
 
     f->select("0/1");
-    const TreeNode* polygon = f->node("0/1");
-    const std::string expected = deletes ? outlineWithout(f->tree, polygon) : std::string();
-    if (deletes) {
-        w.Borrar1->trigger();
-    } else {
-        editLabel(w, QStringLiteral("Zone 1"));
-    }
+    const std::string before(f->node("0/1")->label());
+    editLabel(w, QStringLiteral("Zone 1"));
 
     // (Enter confirms an edit from the event loop.) Once the report is gone,
     // the window system gives the window back its activation.
@@ -829,11 +799,8 @@ void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
     QCOMPARE(text, shown);
     QCOMPARE(icon, QMessageBox::Critical);
     QVERIFY(w.isVisible());
-    if (deletes)
-        QCOMPARE(outline(f->tree), expected);
-    else
-        QCOMPARE(f->node("0/1")->label(), "Zone 1");
-    QCOMPARE(edited.count(), 1);
+    QCOMPARE(f->node("0/1")->label(), before);
+    QCOMPARE(edited.count(), 0);
 
     // The window goes on: the next edit and deletion go through.
     f->select("0/0");
@@ -843,8 +810,9 @@ void TreeWindowTest::failuresAreReportedAndTheWindowGoesOn()
     const std::string withoutFirst = outlineWithout(f->tree, f->node("0/0"));
     w.Borrar1->trigger();
     QCOMPARE(outline(f->tree), withoutFirst);
-    QCOMPARE(edited.count(), 3);
+    QCOMPARE(edited.count(), 2);
     QCOMPARE(script.captions.size(), 1);
+    w.model().setLabelSetter({});
 }
 
 void TreeWindowTest::undoAndRedoBringBackTheTreeAndItsLook_data()

@@ -139,8 +139,8 @@ TEST_F(PolygonFileDiskTest, LoadThatCannotOpenLeavesTheTree)
     class Listener : public TreeObserver {
     public:
         int heard = 0;
-        void aboutToReset() override { ++heard; }
-        void reset() override { ++heard; }
+        void aboutToReset() noexcept override { ++heard; }
+        void reset() noexcept override { ++heard; }
     } listener;
     fs::create_directory(path("folder.plg"));
     for (const std::string& file : {path("missing.plg"), path("folder.plg"), path("missing/x.plg")}) {
