@@ -1,7 +1,7 @@
 #include "core/exchange/Conversion.h"
 
-#include "core/FailureText.h"
-#include "core/Raster.h"
+#include "core/file/FailureText.h"
+#include "core/raster/Raster.h"
 #include "core/exchange/Coco.h"
 #include "core/exchange/GeoJson.h"
 #include "core/exchange/LabelMe.h"

@@ -4,7 +4,7 @@
 // bitmaps in GdiBlit.cpp.
 #include "core/metafile/Gdi.h"
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ByteView.h"
+#include "core/raster/ByteView.h"
 #include "core/metafile/DeviceContext.h"
 #include "core/metafile/GdiObjects.h"
 #include "core/metafile/GdiPainter.h"

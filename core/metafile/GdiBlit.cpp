@@ -3,7 +3,7 @@
 // bit by bit in ways the painter does not offer.
 #include "core/metafile/Gdi.h"
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 #include "core/metafile/GdiGeometry.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "core/metafile/GdiGeometry.h"
 #include "core/metafile/PenDashes.h"
 
-#include "core/LineWalk.h"
+#include "core/raster/LineWalk.h"
 
 #include <algorithm>
 #include <cmath>

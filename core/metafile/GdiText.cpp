@@ -6,7 +6,7 @@
 // stand-in is that font.
 #include "core/metafile/Gdi.h"
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 #include "core/metafile/FontSupport.h"
 #include "core/metafile/GdiGeometry.h"
 #include "core/metafile/TextDecoding.h"

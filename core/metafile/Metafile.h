@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/Graphic.h"
+#include "core/raster/Graphic.h"
 #include "core/metafile/MetafileHeader.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quorvel {
@@ -26,5 +27,9 @@ private:
     std::vector<std::uint8_t> bytes_;
     MetafileHeader header_;
 };
+
+// The metafile reader the picture registry calls: the whole file's bytes, kept
+// by the picture for painting; fails with the metafile's message.
+std::unique_ptr<Graphic> readMetafile(std::vector<std::uint8_t> bytes);
 
 } // namespace quorvel

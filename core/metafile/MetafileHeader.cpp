@@ -1,6 +1,6 @@
 #include "core/metafile/MetafileHeader.h"
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 #include "core/file/OutOfMemory.h"
 #include "store/Failure.h"
 

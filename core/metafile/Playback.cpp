@@ -1,6 +1,6 @@
 #include "core/metafile/Playback.h"
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 #include "core/metafile/Gdi.h"
 #include "core/metafile/Players.h"
 

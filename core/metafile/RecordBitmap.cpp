@@ -5,10 +5,10 @@
 // decoder's throwing checks.)
 #include "core/metafile/Players.h"
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 #include "core/metafile/Gdi.h"
 
-#include "core/picture/Dib.h"
+#include "core/decoders/Dib.h"
 
 #include <cstring>
 

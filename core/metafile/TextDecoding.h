@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ByteView.h"
+#include "core/raster/ByteView.h"
 
 #include <cstdint>
 #include <string>

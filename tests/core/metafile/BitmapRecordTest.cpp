@@ -3,8 +3,8 @@
 // metafiles, and colour indices past a bitmap's colour table.
 #include "MetafileBuilder.h"
 #include "PlayedRows.h"
-#include "core/ByteView.h"
-#include "core/Raster.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Raster.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
 #include "core/metafile/RecordTypes.h"

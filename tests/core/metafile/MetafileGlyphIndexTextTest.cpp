@@ -3,8 +3,8 @@
 // placed as character text is. The fonts named here are the Liberation faces
 // that the test set-up installs.
 #include "MetafileBuilder.h"
-#include "core/ByteView.h"
-#include "core/Raster.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Raster.h"
 #include "core/metafile/FontSupport.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"

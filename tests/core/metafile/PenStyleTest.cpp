@@ -3,8 +3,8 @@
 // shapes with a wide border in raster operations that read the pixel.
 #include "../RasterText.h"
 #include "MetafileBuilder.h"
-#include "core/ByteView.h"
-#include "core/Raster.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Raster.h"
 #include "core/metafile/MetafileHeader.h"
 #include "core/metafile/Playback.h"
 #include "core/metafile/RecordTypes.h"

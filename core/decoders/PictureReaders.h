@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/raster/Graphic.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+// One reader per decoded picture kind (the metafile's is readMetafile, in
+// core/metafile/Metafile.h). Each takes the whole file's bytes (a picture
+// that paints later keeps them) and gives the picture, or fails with the
+// message of its kind. None of them opens files.
+std::unique_ptr<Graphic> readBitmap(std::vector<std::uint8_t> bytes);
+std::unique_ptr<Graphic> readIcon(std::vector<std::uint8_t> bytes);
+std::unique_ptr<Graphic> readJpeg(std::vector<std::uint8_t> bytes);
+
+} // namespace quorvel
