@@ -1,10 +1,10 @@
 // Windows bitmap files: a 14-byte file header, then a DIB. The header is
 // checked when the file is read; the pixels are decoded straight into the
 // raster at each painting, so the picture keeps only the file's bytes.
-#include "core/raster/Graphic.h"
-#include "core/raster/Raster.h"
 #include "core/decoders/Dib.h"
 #include "core/decoders/PictureReaders.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
 #include "store/Failure.h"
 
 #include <algorithm>

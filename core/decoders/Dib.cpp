@@ -2,8 +2,8 @@
 // of bitmap files, icon images and metafile records.
 #include "core/decoders/Dib.h"
 
-#include "core/raster/Raster.h"
 #include "core/file/OutOfMemory.h"
+#include "core/raster/Raster.h"
 #include "store/Failure.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // Windows icon files: the whole file is kept; which image is shown, and so the
 // icon's size, is settled the first time the size or the pixels are needed.
-#include "core/raster/Graphic.h"
-#include "core/raster/Raster.h"
 #include "core/decoders/Dib.h"
 #include "core/decoders/IconDirectory.h"
 #include "core/decoders/IconStandard.h"
 #include "core/decoders/PictureReaders.h"
 #include "core/decoders/PngDecoder.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
 #include "store/Failure.h"
 
 #include <algorithm>

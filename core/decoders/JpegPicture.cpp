@@ -1,8 +1,8 @@
 #include "core/decoders/JpegPicture.h"
 
-#include "core/raster/Raster.h"
-#include "core/file/OutOfMemory.h"
 #include "core/decoders/PictureReaders.h"
+#include "core/file/OutOfMemory.h"
+#include "core/raster/Raster.h"
 #include "store/HugePages.h"
 
 #include <algorithm>

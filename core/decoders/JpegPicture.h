@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/decoders/JpegDecoder.h"
 #include "core/raster/Color.h"
 #include "core/raster/Graphic.h"
-#include "core/decoders/JpegDecoder.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,8 +3,8 @@
 // of libpng's work happens in one function that holds nothing to destroy.
 #include "core/decoders/PngWriter.h"
 
-#include "core/raster/Raster.h"
 #include "core/file/FileDescriptor.h"
+#include "core/raster/Raster.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/raster/ByteView.h"
 #include "core/metafile/DeviceContext.h"
 #include "core/metafile/GdiObjects.h"
 #include "core/metafile/GdiPainter.h"
+#include "core/raster/ByteView.h"
 
 #include <QImage>
 #include <QPointF>

@@ -3,8 +3,8 @@
 // bit by bit in ways the painter does not offer.
 #include "core/metafile/Gdi.h"
 
-#include "core/raster/Raster.h"
 #include "core/metafile/GdiGeometry.h"
+#include "core/raster/Raster.h"
 
 #include <algorithm>
 #include <cmath>

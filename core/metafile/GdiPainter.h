@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/raster/Raster.h"
 #include "core/metafile/DeviceContext.h"
+#include "core/raster/Raster.h"
 
 #include <QBrush>
 #include <QImage>

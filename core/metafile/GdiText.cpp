@@ -6,10 +6,10 @@
 // stand-in is that font.
 #include "core/metafile/Gdi.h"
 
-#include "core/raster/Raster.h"
 #include "core/metafile/FontSupport.h"
 #include "core/metafile/GdiGeometry.h"
 #include "core/metafile/TextDecoding.h"
+#include "core/raster/Raster.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "core/metafile/Metafile.h"
 
-#include "core/raster/Raster.h"
 #include "core/metafile/Playback.h"
+#include "core/raster/Raster.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/raster/Graphic.h"
 #include "core/metafile/MetafileHeader.h"
+#include "core/raster/Graphic.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "core/metafile/MetafileHeader.h"
 
-#include "core/raster/Raster.h"
 #include "core/file/OutOfMemory.h"
+#include "core/raster/Raster.h"
 #include "store/Failure.h"
 
 #include <algorithm>

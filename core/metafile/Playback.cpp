@@ -1,8 +1,8 @@
 #include "core/metafile/Playback.h"
 
-#include "core/raster/Raster.h"
 #include "core/metafile/Gdi.h"
 #include "core/metafile/Players.h"
+#include "core/raster/Raster.h"
 
 namespace quorvel {
 

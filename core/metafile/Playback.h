@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/raster/ByteView.h"
 #include "core/metafile/MetafileHeader.h"
+#include "core/raster/ByteView.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/raster/ByteView.h"
 #include "core/metafile/GdiObjects.h"
 #include "core/metafile/MetafileHeader.h"
+#include "core/raster/ByteView.h"
 
 #include <QImage>
 #include <QRegion>

@@ -5,8 +5,8 @@
 // decoder's throwing checks.)
 #include "core/metafile/Players.h"
 
-#include "core/raster/Raster.h"
 #include "core/metafile/Gdi.h"
+#include "core/raster/Raster.h"
 
 #include "core/decoders/Dib.h"
 

@@ -2,9 +2,9 @@
 // name to a picture: kind by extension, the file's bytes, the kind's reader.
 #include "core/pictures/PictureFormats.h"
 
+#include "core/decoders/PictureReaders.h"
 #include "core/file/WholeFile.h"
 #include "core/metafile/Metafile.h"
-#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "core/raster/PolygonBatch.h"
 
-#include "core/raster/Canvas.h"
-#include "core/raster/Raster.h"
 #include "core/platform/CacheWarming.h"
 #include "core/platform/SideBySide.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/Raster.h"
 
 #include <algorithm>
 
