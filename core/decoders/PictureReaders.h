@@ -1,5 +1,9 @@
 #pragma once
 
+// The decoders library (core/decoders/): a file's bytes to pixels for
+// bitmaps, icons and JPEG, and the PNG writer; the only one with libjpeg and
+// libpng. It draws into the raster library's rasters.
+
 #include "core/raster/Graphic.h"
 
 #include <cstdint>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The metafile library (core/metafile/, see its README.md): the enhanced and
+// Windows metafile player over a GDI-like device on QtGui's painter. It uses
+// the decoders' DIB for bitmap records and paints into a raster.
+
 #include "core/metafile/MetafileHeader.h"
 #include "core/raster/Graphic.h"
 

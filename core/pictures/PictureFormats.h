@@ -1,5 +1,8 @@
 #pragma once
 
+// The pictures library (core/pictures/), the picture registry: the reader a
+// file's kind picks, from the decoders or the metafile player, and TPicture.
+
 #include "core/raster/Graphic.h"
 
 #include <cstdint>
