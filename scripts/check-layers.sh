@@ -9,6 +9,8 @@ layers=(
   "core/file"
   "core/raster"
   "core/decoders"
+  "core/metafile/device"
+  "core/metafile/records"
   "core/metafile"
   "core/pictures"
   "core/editor core/exchange"
@@ -25,14 +27,15 @@ for i in "${!layers[@]}"; do
     level_of[$folder]=$i
   done
 done
+# The longest folder that holds the path: core/metafile/records/ before core/metafile/.
 layer_folder() {
-  local path=$1 folder
+  local path=$1 folder found=""
   for folder in "${!level_of[@]}"; do
-    if [[ $path == "$folder"/* ]]; then
-      echo "$folder"
-      return
+    if [[ $path == "$folder"/* && ${#folder} -gt ${#found} ]]; then
+      found=$folder
     fi
   done
+  echo "$found"
 }
 
 status=0

@@ -1,6 +1,6 @@
 #include "core/metafile/Metafile.h"
 
-#include "core/metafile/Playback.h"
+#include "core/metafile/records/Playback.h"
 #include "core/raster/Raster.h"
 
 #include <algorithm>

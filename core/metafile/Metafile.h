@@ -4,7 +4,7 @@
 // Windows metafile player over a GDI-like device on QtGui's painter. It uses
 // the decoders' DIB for bitmap records and paints into a raster.
 
-#include "core/metafile/MetafileHeader.h"
+#include "core/metafile/records/MetafileHeader.h"
 #include "core/raster/Graphic.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "core/raster/ByteView.h"
 #include "core/raster/Graphic.h"
 #include "core/raster/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
 #include "core/metafile/Metafile.h"
 #include "store/Failure.h"
 

@@ -1,6 +1,6 @@
 #include "MetafileBuilder.h"
 #include "core/raster/ByteView.h"
-#include "core/metafile/MetafileHeader.h"
+#include "core/metafile/records/MetafileHeader.h"
 #include "core/metafile/Metafile.h"
 #include "store/Failure.h"
 

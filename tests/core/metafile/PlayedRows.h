@@ -5,8 +5,8 @@
 #include "../RasterText.h"
 #include "core/raster/ByteView.h"
 #include "core/raster/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
 
 #include <cstdint>
 #include <functional>
