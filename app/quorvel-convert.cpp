@@ -9,10 +9,10 @@
 //   --to FORMAT      OUT's format, when its extension does not tell it
 //   --picture FILE   the picture the polygons lie on: LabelMe and COCO name
 //                    it and take its size, SVG shows it
-#include "core/FailureText.h"
 #include "core/exchange/Conversion.h"
 #include "core/exchange/ExchangeFormat.h"
 #include "core/file/BrokenPipes.h"
+#include "core/file/FailureText.h"
 #include "store/Failure.h"
 
 #include <cstdio>

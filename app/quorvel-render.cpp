@@ -7,13 +7,13 @@
 //
 //   --polygons FILE.plg   after the picture, loads FILE as the polygon load
 //                         button does, which draws its polygons over it
-#include "core/FailureText.h"
+#include "core/decoders/PngWriter.h"
 #include "core/editor/Editor.h"
 #include "core/file/BrokenPipes.h"
+#include "core/file/FailureText.h"
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
 #include "core/file/SafeReplace.h"
-#include "core/picture/PngWriter.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 

@@ -1,8 +1,8 @@
 // A line or a marker costs what it changes inside the raster, not its length
 // outside: each figure against a plain loop that inverts the same number of
 // pixels.
-#include "core/Canvas.h"
-#include "core/Raster.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/Raster.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Playing a metafile of 10,000 records into a 2,000 x 2,000 raster, against
 // 10,000 canvas FillRects of 64 x 64 pixels on the same raster: the time per
 // record is the ns_per_record counter.
-#include "core/ByteView.h"
-#include "core/Canvas.h"
-#include "core/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/Raster.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
 
 #include <benchmark/benchmark.h>
 

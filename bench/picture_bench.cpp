@@ -7,8 +7,8 @@
 #include "ProcessStatus.h"
 #include "core/editor/Editor.h"
 #include "core/file/WholeFile.h"
-#include "core/picture/JpegDecoder.h"
-#include "core/picture/PictureFormats.h"
+#include "core/decoders/JpegDecoder.h"
+#include "core/pictures/PictureFormats.h"
 #include "store/PolygonTree.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Opening a 24-bit bitmap of 24 megapixels: reading the file, the reader and
 // the first painting onto a raster of its size, against reading the same
 // file's bytes into memory.
-#include "core/Raster.h"
-#include "core/picture/PictureReaders.h"
+#include "core/raster/Raster.h"
+#include "core/decoders/PictureReaders.h"
 
 #include <benchmark/benchmark.h>
 

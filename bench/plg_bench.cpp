@@ -12,7 +12,7 @@
 //   PlgMemory        peak and kept memory of a load, per node, and the time of that
 //                    first load, in a fresh process (this program run with --peak FILE)
 #include "ProcessStatus.h"
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 #include "core/editor/Editor.h"
 #include "core/file/PolygonFile.h"
 #include "store/PolygonTree.h"

@@ -4,9 +4,9 @@
 // picture is still below 100%, after a mark. The baseline is the repaint at 100%, the only
 // one the area had before it could zoom. QUORVEL_ZOOM_BENCH_SIZE=WxH picks
 // another picture size.
-#include "core/ImageControl.h"
-#include "core/Raster.h"
-#include "core/ReducedPicture.h"
+#include "core/raster/ImageControl.h"
+#include "core/raster/Raster.h"
+#include "core/raster/ReducedPicture.h"
 #include "ui/ImageView.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/Graphic.h"
-#include "core/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
-#include "core/picture/PictureReaders.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
+#include "core/metafile/Metafile.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 
 #include <algorithm>

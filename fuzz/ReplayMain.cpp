@@ -6,7 +6,7 @@
 // It also times each input and names the slowest one under 1 MB; with
 // --limit-seconds=S it fails when that one took longer than S seconds, as no
 // input of that size should.
-#include "core/metafile/FontSupport.h"
+#include "core/metafile/device/FontSupport.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The icon reader on any bytes, then the first and a second painting.
-#include "core/picture/PictureReaders.h"
+#include "core/decoders/PictureReaders.h"
 #include "PaintPicture.h"
 
 #include <cstddef>

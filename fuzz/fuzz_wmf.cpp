@@ -1,5 +1,5 @@
 // The metafile reader on placeable-metafile-like bytes (seeds are WMF files), then two plays into a raster of at most 512 x 512.
-#include "core/picture/PictureReaders.h"
+#include "core/metafile/Metafile.h"
 #include "PaintPicture.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "ui/FailureReport.h"
 
-#include "core/FailureText.h"
+#include "core/file/FailureText.h"
 #include "store/Windows1252.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BusyCursor.h"

@@ -1,7 +1,7 @@
 #include "ui/ImageView.h"
 
-#include "core/ImageControl.h"
-#include "core/Raster.h"
+#include "core/raster/ImageControl.h"
+#include "core/raster/Raster.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Color.h"
-#include "core/ReducedPicture.h"
+#include "core/raster/Color.h"
+#include "core/raster/ReducedPicture.h"
 
 #include <QImage>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "core/editor/CornerMarks.h"
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 
 namespace quorvel {
 

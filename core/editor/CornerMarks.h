@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Canvas.h"
-#include "core/PixelPatch.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/PixelPatch.h"
 #include "store/Point.h"
 #include "store/PolygonLimits.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/ImageControl.h"
 #include "core/editor/CornerMarks.h"
 #include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
 #include "core/editor/StoredPolygons.h"
-#include "core/picture/Picture.h"
+#include "core/pictures/Picture.h"
+#include "core/raster/ImageControl.h"
 #include "store/Point.h"
 #include "store/PolygonLimits.h"
 

@@ -2,7 +2,7 @@
 // picture.
 #include "core/editor/Editor.h"
 
-#include "core/picture/PictureFormats.h"
+#include "core/pictures/PictureFormats.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The redraw: every stored polygon drawn again over a clean copy of the picture.
 #include "core/editor/Editor.h"
 
-#include "core/PolygonBatch.h"
+#include "core/raster/PolygonBatch.h"
 #include "store/PolygonTree.h"
 
 namespace quorvel {

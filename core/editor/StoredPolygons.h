@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PolygonBatch.h"
+#include "core/raster/PolygonBatch.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 

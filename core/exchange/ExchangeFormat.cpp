@@ -1,6 +1,6 @@
 #include "core/exchange/ExchangeFormat.h"
 
-#include "core/picture/PictureFormats.h"
+#include "core/pictures/PictureFormats.h"
 
 #include <array>
 #include <cctype>

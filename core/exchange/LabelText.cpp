@@ -1,6 +1,6 @@
 #include "core/exchange/LabelText.h"
 
-#include "core/FailureText.h"
+#include "core/file/FailureText.h"
 #include "store/QuotedLabel.h"
 #include "store/Utf8.h"
 #include "store/Windows1252.h"

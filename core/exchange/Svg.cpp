@@ -1,12 +1,12 @@
 #include "core/exchange/Svg.h"
 
-#include "core/Raster.h"
+#include "core/decoders/PngWriter.h"
 #include "core/exchange/Base64.h"
 #include "core/exchange/LabelText.h"
 #include "core/exchange/OutputPieces.h"
 #include "core/exchange/TracedPicture.h"
 #include "core/exchange/TracedPolygons.h"
-#include "core/picture/PngWriter.h"
+#include "core/raster/Raster.h"
 #include "store/Failure.h"
 #include "store/Utf8.h"
 

@@ -1,9 +1,9 @@
 #include "core/exchange/TracedPicture.h"
 
-#include "core/Graphic.h"
-#include "core/Raster.h"
 #include "core/file/FileFailures.h"
-#include "core/picture/PictureFormats.h"
+#include "core/pictures/PictureFormats.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
 #include "store/Failure.h"
 #include "store/Utf8.h"
 

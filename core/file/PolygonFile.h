@@ -1,5 +1,9 @@
 #pragma once
 
+// The file library (core/file/): the file access everything shares, the
+// polygon file's load and save, the failure messages and their text. It uses
+// only store/.
+
 #include "core/file/WholeFile.h"
 
 #include <string>

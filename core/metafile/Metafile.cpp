@@ -1,8 +1,7 @@
 #include "core/metafile/Metafile.h"
 
-#include "core/Raster.h"
-#include "core/metafile/Playback.h"
-#include "core/picture/PictureReaders.h"
+#include "core/metafile/records/Playback.h"
+#include "core/raster/Raster.h"
 
 #include <algorithm>
 

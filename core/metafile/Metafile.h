@@ -1,9 +1,14 @@
 #pragma once
 
-#include "core/Graphic.h"
-#include "core/metafile/MetafileHeader.h"
+// The metafile library (core/metafile/, see its README.md): the enhanced and
+// Windows metafile player over a GDI-like device on QtGui's painter. It uses
+// the decoders' DIB for bitmap records and paints into a raster.
+
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/raster/Graphic.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quorvel {
@@ -26,5 +31,9 @@ private:
     std::vector<std::uint8_t> bytes_;
     MetafileHeader header_;
 };
+
+// The metafile reader the picture registry calls: the whole file's bytes, kept
+// by the picture for painting; fails with the metafile's message.
+std::unique_ptr<Graphic> readMetafile(std::vector<std::uint8_t> bytes);
 
 } // namespace quorvel

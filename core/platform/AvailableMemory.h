@@ -1,5 +1,9 @@
 #pragma once
 
+// The platform library (core/platform/), below everything else in core/: the
+// memory the process may still take, and the machine-level speed-ups
+// (CacheWarming.h, SideBySide.h), each with its figure.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Graphic.h"
-#include "core/Raster.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
 
 #include <cstdint>
 

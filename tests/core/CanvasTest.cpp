@@ -1,7 +1,7 @@
-#include "core/Canvas.h"
-#include "core/Graphic.h"
-#include "core/ImageControl.h"
-#include "core/Raster.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/ImageControl.h"
+#include "core/raster/Raster.h"
 #include "RasterText.h"
 #include "store/Failure.h"
 

@@ -1,9 +1,9 @@
 // A raster that keeps its originals gives back exactly its painted pixels
 // after any marks, keeping no more than the tiles the marks touched.
-#include "core/OriginalTiles.h"
-#include "core/Canvas.h"
-#include "core/PolygonBatch.h"
-#include "core/Raster.h"
+#include "core/raster/OriginalTiles.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/PolygonBatch.h"
+#include "core/raster/Raster.h"
 #include "tests/core/RasterText.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Drawing gathered polygons band by band against drawing them one after
 // another on the canvas: the two must agree on every pixel, whatever the
 // bands, overlaps, far coordinates or point counts.
-#include "core/PolygonBatch.h"
+#include "core/raster/PolygonBatch.h"
 
-#include "core/Canvas.h"
-#include "core/Raster.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/Raster.h"
 #include "tests/core/RasterText.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 
 #include <cstddef>
 #include <string>

@@ -1,10 +1,10 @@
 // The reduced copy a window shows a picture with far out: each pixel the mean
 // of the block it covers, and after any marks, restores and redraws, once the
 // changed tiles are taken, the same as a copy made afresh.
-#include "core/ReducedPicture.h"
-#include "core/Canvas.h"
-#include "core/PolygonBatch.h"
-#include "core/Raster.h"
+#include "core/raster/ReducedPicture.h"
+#include "core/raster/Canvas.h"
+#include "core/raster/PolygonBatch.h"
+#include "core/raster/Raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The main window driven through its controls: real mouse events on the
 // buttons and on Image1, and the modal boxes and file dialogs answered as a
 // user would.
-#include "core/Graphic.h"
-#include "core/Raster.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
 #include "core/file/PolygonFile.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"

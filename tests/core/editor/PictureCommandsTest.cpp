@@ -1,7 +1,7 @@
 #include "../picture/PictureTestFiles.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
-#include "core/picture/PictureReaders.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "tests/support/FailureOf.h"

@@ -2,7 +2,7 @@
 // the same polygons, and the polygons read out of a tree are those the redraw
 // draws.
 #include "ExchangeFiles.h"
-#include "core/Raster.h"
+#include "core/raster/Raster.h"
 #include "core/editor/Editor.h"
 #include "core/editor/StoredPolygons.h"
 #include "core/exchange/Conversion.h"

@@ -1,10 +1,10 @@
 // The SVG over a picture holds the picture, as the editor shows it, as a PNG
 // in a data URL.
 #include "ExchangeFiles.h"
-#include "core/Graphic.h"
-#include "core/Raster.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
 #include "core/exchange/Conversion.h"
-#include "core/picture/PictureFormats.h"
+#include "core/pictures/PictureFormats.h"
 
 #include <gtest/gtest.h>
 

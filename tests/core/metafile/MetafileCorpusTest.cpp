@@ -1,12 +1,12 @@
 // Real metafiles from other projects' test suites (tests/data/metafile,
 // see SOURCES.md there): a Windows rendering to match, every file to play,
 // and the same files damaged at random, which must fail cleanly or play.
-#include "core/ByteView.h"
-#include "core/Graphic.h"
-#include "core/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
-#include "core/picture/PictureReaders.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
+#include "core/metafile/Metafile.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // placed as character text is. The fonts named here are the Liberation faces
 // that the test set-up installs.
 #include "MetafileBuilder.h"
-#include "core/ByteView.h"
-#include "core/Raster.h"
-#include "core/metafile/FontSupport.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
-#include "core/metafile/RecordTypes.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Raster.h"
+#include "core/metafile/device/FontSupport.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
+#include "core/metafile/records/RecordTypes.h"
 
 #include <QFont>
 #include <QRawFont>

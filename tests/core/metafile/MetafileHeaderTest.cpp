@@ -1,7 +1,7 @@
 #include "MetafileBuilder.h"
-#include "core/ByteView.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/picture/PictureReaders.h"
+#include "core/raster/ByteView.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/Metafile.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // keep the numbers the file selects them by.
 #include "../RasterText.h"
 #include "MetafileBuilder.h"
-#include "core/ByteView.h"
-#include "core/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
-#include "core/metafile/RecordTypes.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Raster.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
+#include "core/metafile/records/RecordTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "../RasterText.h"
 #include "MetafileBuilder.h"
 #include "PlayedRows.h"
-#include "core/ByteView.h"
-#include "core/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
-#include "core/metafile/RecordTypes.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Raster.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
+#include "core/metafile/records/RecordTypes.h"
 
 #include <gtest/gtest.h>
 

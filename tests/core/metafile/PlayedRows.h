@@ -3,10 +3,10 @@
 // A small metafile played and its picture given as rows of letters (see
 // RasterText.h), for exact pixel tables.
 #include "../RasterText.h"
-#include "core/ByteView.h"
-#include "core/Raster.h"
-#include "core/metafile/MetafileHeader.h"
-#include "core/metafile/Playback.h"
+#include "core/raster/ByteView.h"
+#include "core/raster/Raster.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "../RasterText.h"
 #include "DibTestData.h"
-#include "core/picture/PictureReaders.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "DibTestData.h"
 #include "JpegWriting.h"
 #include "PictureTestFiles.h"
-#include "core/Graphic.h"
-#include "core/picture/PictureReaders.h"
+#include "core/raster/Graphic.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 #include "tests/support/ChildProcess.h"
 

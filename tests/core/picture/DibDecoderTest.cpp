@@ -1,5 +1,5 @@
 #include "DibTestData.h"
-#include "core/picture/Dib.h"
+#include "core/decoders/Dib.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // Test data for the bitmap, icon and DIB readers: files under tests/data,
 // reference PNGs read with libpng, little byte arrays built field by field.
 
-#include "core/Color.h"
-#include "core/Graphic.h"
-#include "core/Raster.h"
+#include "core/raster/Color.h"
+#include "core/raster/Graphic.h"
+#include "core/raster/Raster.h"
 
 #include <png.h>
 

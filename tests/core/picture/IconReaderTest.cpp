@@ -1,7 +1,7 @@
 #include "../RasterText.h"
 #include "DibTestData.h"
-#include "core/picture/IconDirectory.h"
-#include "core/picture/PictureReaders.h"
+#include "core/decoders/IconDirectory.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "JpegWriting.h"
 #include "PictureTestFiles.h"
 #include "PngReference.h"
-#include "core/Raster.h"
-#include "core/picture/JpegPicture.h"
-#include "core/picture/PictureReaders.h"
+#include "core/raster/Raster.h"
+#include "core/decoders/JpegPicture.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/picture/PictureFormats.h"
+#include "core/pictures/PictureFormats.h"
 #include "PictureTestFiles.h"
-#include "core/picture/PictureReaders.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 #include "tests/support/FailureOf.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Color.h"
+#include "core/raster/Color.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/raster/Canvas.h"
+#include "core/raster/Color.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quorvel {
+
+class Raster;
+
+// The pixels of a small rectangle of a raster, kept so that they can be put
+// back: a corner's marker keeps what it covers, for Backspace to restore.
+class PixelPatch {
+public:
+    static constexpr std::int64_t kMaxSide = 4;
+
+    // Keeps the pixels of rect (at most kMaxSide square) that lie in raster.
+    void keep(const Raster& raster, const TRect& rect) noexcept;
+    // Writes the kept pixels back where they were, telling raster first
+    // (Raster::aboutToDraw), so that its original tiles stay right.
+    void putBack(Raster& raster) const noexcept;
+
+private:
+    std::int32_t left_ = 0;
+    std::int32_t top_ = 0;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::array<Pixel, kMaxSide * kMaxSide> pixels_{};
+};
+
+} // namespace quorvel

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Fails when a file includes a header of a layer above its own, or of another
+# layer on its own level. The layers, bottom to top, one line a level (folders
+# on one line may not include each other):
+set -euo pipefail
+layers=(
+  "core/platform"
+  "store"
+  "core/file"
+  "core/raster"
+  "core/decoders"
+  "core/metafile/device"
+  "core/metafile/records"
+  "core/metafile"
+  "core/pictures"
+  "core/editor core/exchange"
+  "ui"
+  "app"
+)
+
+cd "${1:-$(dirname "$0")/..}"
+
+# The level and folder of a path, or nothing for a path outside every layer.
+declare -A level_of
+for i in "${!layers[@]}"; do
+  for folder in ${layers[$i]}; do
+    level_of[$folder]=$i
+  done
+done
+# The longest folder that holds the path: core/metafile/records/ before core/metafile/.
+layer_folder() {
+  local path=$1 folder found=""
+  for folder in "${!level_of[@]}"; do
+    if [[ $path == "$folder"/* && ${#folder} -gt ${#found} ]]; then
+      found=$folder
+    fi
+  done
+  echo "$found"
+}
+
+status=0
+while IFS=: read -r file line include; do
+  header=$(sed -E 's/^[[:space:]]*#include "([^"]*)".*/\1/' <<<"$include")
+  from=$(layer_folder "$file")
+  to=$(layer_folder "$header")
+  [[ -n $from && -n $to && $from != "$to" ]] || continue
+  if ((level_of[$to] >= level_of[$from])); then
+    echo "$file:$line: includes $header, of $to, which is not below $from" >&2
+    status=1
+  fi
+done < <(find core store ui app -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#include "')
+exit $status
