@@ -17,8 +17,9 @@ namespace quorvel {
 // and each cgroup above it leave (its limit less what it holds that cannot be
 // given back), and what the address space and data limits (RLIMIT_AS,
 // RLIMIT_DATA) leave. A source that cannot be read limits nothing; with none
-// the answer is the largest number. Read afresh at every call: a few small
-// files under /proc and /sys.
+// the answer is the largest number. The figures are read afresh at every call
+// (a few small files under /proc and /sys); only where the cgroup is, found
+// through /proc/self/mountinfo, is kept while /proc/self/cgroup stays the same.
 std::uint64_t availableMemory();
 
 // The readings behind availableMemory, each from the text of the file it
