@@ -10,6 +10,7 @@
 namespace quorvel {
 
 class Raster;
+class TCanvas;
 
 // The polygons of one redraw, gathered first and then drawn band by band.
 //
@@ -47,6 +48,10 @@ public:
     // Draws every polygon on raster, in bands of bandRows(width) rows, or of
     // rowsPerBand rows when that is given.
     void draw(Raster& raster, std::int32_t rowsPerBand = 0);
+
+    // Sets canvas's pen and brush as drawing the polygons one after another on
+    // it would leave them, without drawing: draw works on canvases of its own.
+    void leaveAsDrawn(TCanvas& canvas) const noexcept;
 
     // The rows of a band: about half a megabyte of pixels, a part of the
     // cache nearest the processor. At least one row.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/raster/PolygonBatch.h"
+#include "core/redraw/PolygonBatch.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 
