@@ -1,5 +1,7 @@
 #include "core/redraw/Redraw.h"
 
+#include <utility>
+
 namespace quorvel {
 
 std::optional<Failure> redrawStoredPolygons(StoredPolygons& stored, const TreeNode& polygons, ImageControl& image)
