@@ -8,6 +8,7 @@ layers=(
   "store"
   "core/file"
   "core/raster"
+  "core/redraw"
   "core/decoders"
   "core/metafile/device"
   "core/metafile/records"

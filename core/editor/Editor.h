@@ -3,9 +3,9 @@
 #include "core/editor/CornerMarks.h"
 #include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
-#include "core/editor/StoredPolygons.h"
 #include "core/pictures/Picture.h"
 #include "core/raster/ImageControl.h"
+#include "core/redraw/StoredPolygons.h"
 #include "store/Point.h"
 #include "store/PolygonLimits.h"
 

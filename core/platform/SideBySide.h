@@ -1,8 +1,11 @@
 #pragma once
 
 // The one place where the program starts threads of its own: the redraw draws
-// a large batch's bands on two (PolygonBatch), the one piece of work a user
-// waits for that splits into halves sharing nothing.
+// a large batch's bands on two (core/redraw's PolygonBatch, the only user), the
+// one piece of work a user waits for that splits into halves sharing nothing.
+// On one thread the redraw of 100,000 polygons takes 1.7 to 1.8 times as long
+// (bench_plg's Redraw_scattered and Redraw_inRows, 7 paired runs: medians
+// 51.9 ms against 30.3 ms and 59.4 ms against 32.5 ms).
 
 #include <cstddef>
 #include <system_error>

@@ -173,18 +173,8 @@ void TCanvas::line(TPoint from, TPoint to)
 
 void drawPointMarker(TCanvas& canvas, TPoint point)
 {
-    canvas.Brush.Color = kPointMarkerColor;
-    canvas.Brush.Style = TBrushStyle::bsSolid;
+    takePointMarkerBrush(canvas);
     canvas.FillRect(pointMarkerRect(point));
-}
-
-void drawStoredPolygon(TCanvas& canvas, std::span<const TPoint> points)
-{
-    canvas.Pen.Mode = TPenMode::pmNot;
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.Polygon(points);
-    for (const TPoint& point : points)
-        drawPointMarker(canvas, point);
 }
 
 } // namespace quorvel

@@ -92,13 +92,15 @@ private:
 // the square's lower right quarter.
 void drawPointMarker(TCanvas& canvas, TPoint point);
 inline constexpr TColor kPointMarkerColor = clRed;
+// The brush drawPointMarker sets and leaves.
+inline void takePointMarkerBrush(TCanvas& canvas) noexcept
+{
+    canvas.Brush.Color = kPointMarkerColor;
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+}
 inline TRect pointMarkerRect(TPoint point)
 {
     return {std::int64_t{point.X} - 2, std::int64_t{point.Y} - 2, std::int64_t{point.X} + 2, std::int64_t{point.Y} + 2};
 }
-
-// A stored polygon as the redraw shows it: its outline inverted, then the
-// marker of each of its points.
-void drawStoredPolygon(TCanvas& canvas, std::span<const TPoint> points);
 
 } // namespace quorvel

@@ -2,8 +2,8 @@
 // after any marks, keeping no more than the tiles the marks touched.
 #include "core/raster/OriginalTiles.h"
 #include "core/raster/Canvas.h"
-#include "core/raster/PolygonBatch.h"
 #include "core/raster/Raster.h"
+#include "core/redraw/PolygonBatch.h"
 #include "tests/core/RasterText.h"
 
 #include <gtest/gtest.h>

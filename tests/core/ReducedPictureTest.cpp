@@ -3,7 +3,7 @@
 // changed tiles are taken, the same as a copy made afresh.
 #include "core/raster/ReducedPicture.h"
 #include "core/raster/Canvas.h"
-#include "core/raster/PolygonBatch.h"
+#include "core/redraw/PolygonBatch.h"
 #include "core/raster/Raster.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // A change notice cannot fail: an observer that cannot keep up with a change
 // for want of memory drops what it kept, and the change and its step stand.
 #include "core/editor/EditHistory.h"
-#include "core/editor/StoredPolygons.h"
+#include "core/redraw/StoredPolygons.h"
 #include "store/PolygonTree.h"
 
 #include "FailingAllocation.h"

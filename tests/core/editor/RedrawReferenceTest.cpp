@@ -8,6 +8,7 @@
 #include "../RasterText.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
+#include "core/redraw/Redraw.h"
 #include "store/DetachedSubtree.h"
 #include "store/Failure.h"
 #include "store/PointReading.h"
@@ -43,8 +44,8 @@ namespace {
 std::vector<TPoint> readPolygonPlainly(const TreeNode& polygon)
 {
     if (polygon.childCount() > kMaxCorners)
-        throw Failure("Polygon \"" + quotedLabel(polygon.label()) + "\" has more than "
-                      + std::to_string(kMaxCorners) + " points");
+        throw Failure("Polygon \"" + quotedLabel(polygon.label()) + "\" has more than " + std::to_string(kMaxCorners)
+                      + " points");
     std::vector<TPoint> points;
     points.reserve(std::size_t(polygon.childCount()));
     for (int i = 0; i < polygon.childCount(); ++i)
@@ -405,6 +406,44 @@ INSTANTIATE_TEST_SUITE_P(Table, RedrawReferenceTest,
                          [](const testing::TestParamInfo<TableCase>& info) {
                              return std::string(std::get<0>(info.param).name) + "_over_" + std::get<1>(info.param).name
                                  + (std::get<2>(info.param) ? "_changes_followed" : "");
+                         });
+
+// The redraw module's entry on its own, without the editor's restore: drawn
+// over the picture a new raster shows, as the plain loop draws over it.
+using EntryCase = std::tuple<SceneRow, PictureRow>;
+
+class RedrawEntryReferenceTest : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(RedrawEntryReferenceTest, LeavesWhatThePlainLoopLeaves)
+{
+    const auto& [row, picture] = GetParam();
+    PolygonTree tree;
+    createRoot(tree);
+    for (const Corners& corners : row.scene(picture.width, picture.height))
+        appendPolygon(tree, tree.rootNode(), corners);
+    if (row.noTree)
+        tree.clear();
+    PatternPicture pattern(picture.width, picture.height);
+    auto painted = std::make_unique<Raster>(picture.width, picture.height);
+    painted->canvas().Draw(0, 0, &pattern);
+    ImageControl image;
+    image.assignBitmap(std::move(painted));
+
+    StoredPolygons stored(tree);
+    const std::string message = testing_support::failureOf([&] {
+        if (std::optional<Failure> failure = redrawStoredPolygons(stored, *tree.firstTopLevel(), image))
+            throw *failure;
+    });
+    Raster expected(picture.width, picture.height);
+    EXPECT_EQ(message, redrawPlainly(expected, &pattern, tree));
+    EXPECT_EQ(firstDifference(*image.raster(), expected), "");
+    expectSameDrawingState(image.Canvas(), expected.canvas());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RedrawEntryReferenceTest,
+                         testing::Combine(testing::ValuesIn(kScenes), testing::ValuesIn(kPictures)),
+                         [](const testing::TestParamInfo<EntryCase>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_over_" + std::get<1>(info.param).name;
                          });
 
 // ---------------------------------------------------------------------------

@@ -2,11 +2,11 @@
 // the same polygons, and the polygons read out of a tree are those the redraw
 // draws.
 #include "ExchangeFiles.h"
-#include "core/raster/Raster.h"
 #include "core/editor/Editor.h"
-#include "core/editor/StoredPolygons.h"
 #include "core/exchange/Conversion.h"
 #include "core/exchange/TreeFit.h"
+#include "core/raster/Raster.h"
+#include "core/redraw/StoredPolygons.h"
 #include "store/PolygonLimits.h"
 #include "store/PolygonText.h"
 #include "store/PolygonTree.h"

@@ -1,6 +1,6 @@
 // The kept points of the stored polygons against a fresh reading of the tree,
 // through every kind of change the tree and its windows make.
-#include "core/editor/StoredPolygons.h"
+#include "core/redraw/StoredPolygons.h"
 
 #include "store/PolygonTree.h"
 

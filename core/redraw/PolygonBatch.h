@@ -10,6 +10,7 @@
 namespace quorvel {
 
 class Raster;
+class TCanvas;
 
 // The polygons of one redraw, gathered first and then drawn band by band.
 //
@@ -21,11 +22,15 @@ class Raster;
 // their order, the polygons that reach into it, drawn by the same canvas code
 // with the canvas limited to the band's rows. A pixel lies in one band only
 // and sees the same changes in the same order, so the result is exactly that
-// of drawing the polygons one after another.
+// of drawing the polygons one after another. Drawn one by one instead, 100,000
+// scattered polygons over 12 megapixels take 3.9 times as long (bench_plg's
+// Redraw_scattered, 7 paired runs: medians 117.5 ms against 30.3 ms; stored
+// row by row, Redraw_inRows, 1.6 times).
 //
 // Each band keeps its own copy of its polygons' points, made at the first
 // drawing and kept until the polygons change, so that drawing a band reads
-// its points front to back instead of from all over the batch.
+// its points front to back instead of from all over the batch: without the
+// copies Redraw_scattered takes 1.4 times as long (45.9 ms against 30.3 ms).
 class PolygonBatch {
 public:
     // Room for polygons more polygons of points more points in all, taken
@@ -48,12 +53,18 @@ public:
     // rowsPerBand rows when that is given.
     void draw(Raster& raster, std::int32_t rowsPerBand = 0);
 
+    // Sets canvas's pen and brush as drawing the polygons one after another on
+    // it would leave them, without drawing: draw works on canvases of its own.
+    void leaveAsDrawn(TCanvas& canvas) const noexcept;
+
     // The rows of a band: about half a megabyte of pixels, a part of the
     // cache nearest the processor. At least one row.
     static std::int32_t bandRows(std::int32_t width) noexcept;
 
     // Below this many polygon-band pieces to draw, a second thread costs more
-    // than it saves.
+    // than it saves: 1,000 scattered polygons (about 1,500 pieces) redraw in
+    // 5.3 ms with it against 5.2 ms without, and by 12,000 the two are even
+    // (Redraw_scattered with fewer polygons, 5 paired runs each).
     static constexpr std::size_t kWorthTwoThreads = 20000;
 
 private:

@@ -1,7 +1,7 @@
 // Drawing gathered polygons band by band against drawing them one after
 // another on the canvas: the two must agree on every pixel, whatever the
 // bands, overlaps, far coordinates or point counts.
-#include "core/raster/PolygonBatch.h"
+#include "core/redraw/PolygonBatch.h"
 
 #include "core/raster/Canvas.h"
 #include "core/raster/Raster.h"
@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,8 @@ TEST(PolygonBatchTest, DrawsBandByBandExactlyAsOneByOne)
         for (const auto& picture : pictures) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(picture.width) + " x "
                          + std::to_string(picture.height));
-            expectBandsMatchOneByOne(randomScene(seed, picture.width, picture.height, picture.polygons),
-                                     picture.width, picture.height, {1, 2, 3, 7, 0});
+            expectBandsMatchOneByOne(randomScene(seed, picture.width, picture.height, picture.polygons), picture.width,
+                                     picture.height, {1, 2, 3, 7, 0});
         }
     }
 }
@@ -126,6 +127,42 @@ TEST(PolygonBatchTest, KeepsTheOrderOfPolygonsWithinEachBand)
                                {{11, 0}, {11, 15}, {3, 15}},
                                {{5, 5}}};
     expectBandsMatchOneByOne(polygons, 24, 16, {1, 4, 5, 16});
+}
+
+// The batch draws on canvases of its own; the canvas it was asked for must
+// still end as drawing the polygons one by one on it leaves it, from any state
+// it had before: here polygons with and without points, in every order that
+// matters, over a canvas as new and one a capture left.
+TEST(PolygonBatchTest, LeavesThePenAndBrushAsDrawingOneByOne)
+{
+    const std::vector<TPoint> none;
+    const std::vector<TPoint> some = {{3, 4}, {9, 1}};
+    const Polygons scenes[] = {
+        {}, {none}, {some}, {none, none}, {some, none}, {none, some}, {some, none, none}, {none, some, none, some},
+    };
+    for (const bool captureState : {false, true}) {
+        for (std::size_t scene = 0; scene < std::size(scenes); ++scene) {
+            SCOPED_TRACE("scene " + std::to_string(scene) + (captureState ? " after a capture" : ""));
+            Raster drawn(12, 8), left(12, 8);
+            for (TCanvas* canvas : {&drawn.canvas(), &left.canvas()}) {
+                if (!captureState)
+                    continue;
+                canvas->Pen.Mode = TPenMode::pmCopy;
+                canvas->Brush = {clBlack, TBrushStyle::bsSolid};
+                canvas->MoveTo(5, 6);
+            }
+            drawOneByOne(drawn, scenes[scene]);
+            PolygonBatch batch;
+            for (const std::vector<TPoint>& points : scenes[scene])
+                batch.add(points);
+            batch.leaveAsDrawn(left.canvas());
+            EXPECT_EQ(left.canvas().Pen.Mode, drawn.canvas().Pen.Mode);
+            EXPECT_EQ(left.canvas().Brush.Color, drawn.canvas().Brush.Color);
+            EXPECT_EQ(left.canvas().Brush.Style, drawn.canvas().Brush.Style);
+            EXPECT_EQ(left.canvas().PenPos(), drawn.canvas().PenPos());
+            EXPECT_TRUE(pixelsOf(left) == pixelsOf(Raster(12, 8))) << "leaving the state draws nothing";
+        }
+    }
 }
 
 TEST(PolygonBatchTest, BandsHoldAboutHalfAMegabyte)

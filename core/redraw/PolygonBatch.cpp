@@ -1,9 +1,10 @@
-#include "core/raster/PolygonBatch.h"
+#include "core/redraw/PolygonBatch.h"
 
 #include "core/platform/CacheWarming.h"
 #include "core/platform/SideBySide.h"
 #include "core/raster/Canvas.h"
 #include "core/raster/Raster.h"
+#include "core/redraw/StoredPolygonDrawing.h"
 
 #include <algorithm>
 
@@ -117,6 +118,20 @@ void PolygonBatch::drawBands(Raster& raster, std::size_t first, std::size_t last
             drawStoredPolygon(canvas, {bands_.points.data() + begin, bands_.ends[j] - begin});
         }
     }
+}
+
+// Each polygon sets the outline's pen and brush, and one with points the
+// markers' brush after them: the last with points leaves the brush colour, the
+// very last the rest.
+void PolygonBatch::leaveAsDrawn(TCanvas& canvas) const noexcept
+{
+    if (empty())
+        return;
+    std::size_t lastWithPoints = size() - 1;
+    while (lastWithPoints > 0 && polygon(lastWithPoints).empty())
+        --lastWithPoints;
+    quorvel::leaveAsDrawn(canvas, polygon(lastWithPoints));
+    quorvel::leaveAsDrawn(canvas, polygon(size() - 1));
 }
 
 void PolygonBatch::draw(Raster& raster, std::int32_t rowsPerBand)

@@ -1,4 +1,4 @@
-#include "core/editor/StoredPolygons.h"
+#include "core/redraw/StoredPolygons.h"
 
 #include "store/PointReading.h"
 #include "store/PolygonLimits.h"
