@@ -4,6 +4,8 @@
 // The editor writes them through EditorView::setStatusText; the window only
 // shows what it is given.
 
+#include "ProjectVersion.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,7 +25,13 @@ enum StatusPanel : int {
 
 // What each panel shows when the window opens.
 inline constexpr const char* kStartingTexts[kPanelCount] = {
-    "Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "© Equipo Quorvel", "Versión Beta (0.9)",
+    "Esperando",
+    "Polígono Nº : -",
+    "Puntos pendientes:",
+    "X:",
+    "Y:",
+    "© Equipo Quorvel",
+    "Versión Beta (" QUORVEL_VERSION_SHORT ")",
 };
 
 // The capture's state, in the first panel.
