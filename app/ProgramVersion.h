@@ -13,7 +13,7 @@ namespace quorvel {
 inline void printVersion(const char* program)
 {
     std::printf("%s %s\n"
-                "Copyright (c) The Quorvel Editor developers\n"
+                "Copyright (c) 2026-2027 The Quorvel Editor developers\n"
                 "License MIT: <https://opensource.org/licenses/MIT>\n"
                 "This is free software: you are free to change and redistribute it.\n"
                 "There is NO WARRANTY, to the extent permitted by law.\n",
