@@ -23,15 +23,12 @@ enum StatusPanel : int {
     kPanelCount = 7,
 };
 
+// The version panel: the build's version, its major and minor parts.
+inline constexpr const char* kVersionText = "Versión Beta (" QUORVEL_VERSION_SHORT ")";
+
 // What each panel shows when the window opens.
 inline constexpr const char* kStartingTexts[kPanelCount] = {
-    "Esperando",
-    "Polígono Nº : -",
-    "Puntos pendientes:",
-    "X:",
-    "Y:",
-    "© Equipo Quorvel",
-    "Versión Beta (" QUORVEL_VERSION_SHORT ")",
+    "Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "© Equipo Quorvel", kVersionText,
 };
 
 // The capture's state, in the first panel.
