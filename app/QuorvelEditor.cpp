@@ -1,10 +1,12 @@
 // The program entry: the main window, then the tree window, then the event
 // loop until the main window closes; the windows go in the reverse order.
 //
-//   QuorvelEditor [PICTURE] [POLYGONS.plg]
+//   QuorvelEditor [OPTION]... [PICTURE] [POLYGONS.plg]
 //
 // Files named on the command line open once the window shows, as if chosen in
 // their open dialogs: the picture first, then the polygon file.
+#include "EditorArguments.h"
+#include "ProgramVersion.h"
 #include "core/file/BrokenPipes.h"
 #include "store/PolygonTree.h"
 #include "ui/FailureReport.h"
@@ -19,12 +21,31 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
 
-const char* const kUsageText = "usage: QuorvelEditor [PICTURE] [POLYGONS.plg]\n";
+const char* const kUsageText = "usage: QuorvelEditor [OPTION]... [PICTURE] [POLYGONS.plg]\n";
+
+// The rest of --help, after the usage; help2man makes the manual page of it.
+const char* const kHelpText = "\n"
+                              "Traces polygons over a picture and keeps them in a tree, saved as a polygon\n"
+                              "file (*.plg). The files named open once the window shows, as if chosen in\n"
+                              "their open dialogs: the picture (BMP, DIB, ICO, EMF, WMF or JPEG), then the\n"
+                              "polygon file. A name ending in .plg (any case) is a polygon file, any other\n"
+                              "a picture; of several of one kind, the first is taken.\n"
+                              "\n"
+                              "Options:\n"
+                              "  --help       show this help and exit\n"
+                              "  --version    show the version and exit\n"
+                              "  --           take every argument after it as a file name\n"
+                              "\n"
+                              "Qt's own options, such as -platform NAME, -style NAME or -display DISPLAY,\n"
+                              "are taken as every Qt program takes them.\n"
+                              "\n"
+                              "Exit status:\n"
+                              "  0  the window was closed\n"
+                              "  2  an option the program does not know; the usage is printed\n";
 
 // The files the arguments name, made absolute as a dialog gives them; nothing
 // when an argument is an option this program does not know.
@@ -54,11 +75,14 @@ int main(int argc, char* argv[])
     // Before Qt starts its threads, so that it holds for all of them.
     ignoreBrokenPipes();
     // Answered before Qt starts, so that it needs no display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsageText, stdout);
-            return 0;
-        }
+    switch (earlyAnswer(argc, argv)) {
+    case EarlyAnswer::kHelp:
+        std::fputs(kUsageText, stdout);
+        std::fputs(kHelpText, stdout);
+        return 0;
+    case EarlyAnswer::kVersion: printVersion("QuorvelEditor"); return 0;
+    case EarlyAnswer::kUsage: std::fputs(kUsageText, stderr); return 2;
+    case EarlyAnswer::kNone: break;
     }
     // Qt takes its own options (-platform, -style...) out of the arguments.
     QApplication application(argc, argv);

@@ -9,6 +9,7 @@
 //   --to FORMAT      OUT's format, when its extension does not tell it
 //   --picture FILE   the picture the polygons lie on: LabelMe and COCO name
 //                    it and take its size, SVG shows it
+#include "ProgramVersion.h"
 #include "core/exchange/Conversion.h"
 #include "core/exchange/ExchangeFormat.h"
 #include "core/file/BrokenPipes.h"
@@ -40,12 +41,29 @@ const char* const kUsageText = "usage: quorvel-convert [--from FORMAT] [--to FOR
                                "  svg      SVG drawing (.svg), written; with --picture, over the picture\n"
                                "Without --from or --to, a file's format is that of its extension.\n";
 
+// The rest of --help, after the usage; help2man makes the manual page of it.
+const char* const kHelpText = "\n"
+                              "Options:\n"
+                              "  --from FORMAT    IN's format, when its extension does not tell it\n"
+                              "  --to FORMAT      OUT's format, when its extension does not tell it\n"
+                              "  --picture FILE   the picture the polygons lie on: LabelMe and COCO\n"
+                              "                   name it and take its size, SVG shows it\n"
+                              "  --help           show this help and exit\n"
+                              "  --version        show the version and exit\n"
+                              "  --               take every argument after it as a file name\n"
+                              "\n"
+                              "Exit status:\n"
+                              "  0  the polygons were converted\n"
+                              "  1  a failure, whose message is printed; nothing is written\n"
+                              "  2  wrong arguments; the usage is printed\n";
+
 struct Arguments {
     std::vector<std::string> names;
     std::optional<std::string> from;
     std::optional<std::string> to;
     std::optional<std::string> picture;
     bool help = false;
+    bool version = false;
 };
 
 // Options and names in any order; after "--" everything is a name.
@@ -63,6 +81,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv)
             optionsEnded = true;
         } else if (arg == "--help" || arg == "-h") {
             arguments.help = true;
+        } else if (arg == "--version") {
+            arguments.version = true;
         } else if ((arg == "--from" || arg == "--to" || arg == "--picture") && i + 1 < argc) {
             std::optional<std::string>& value = arg == "--from" ? arguments.from
                 : arg == "--to"                                 ? arguments.to
@@ -116,6 +136,11 @@ int main(int argc, char** argv)
     const std::optional<Arguments> arguments = parseArguments(argc, argv);
     if (arguments && arguments->help) {
         std::fputs(kUsageText, stdout);
+        std::fputs(kHelpText, stdout);
+        return 0;
+    }
+    if (arguments && arguments->version) {
+        printVersion("quorvel-convert");
         return 0;
     }
     if (!arguments) {

@@ -7,6 +7,7 @@
 //
 //   --polygons FILE.plg   after the picture, loads FILE as the polygon load
 //                         button does, which draws its polygons over it
+#include "ProgramVersion.h"
 #include "core/decoders/PngWriter.h"
 #include "core/editor/Editor.h"
 #include "core/file/BrokenPipes.h"
@@ -36,19 +37,47 @@ constexpr int kUsage = 2;
 const char* const kUsageText = "usage: quorvel-render [--polygons FILE.plg] PICTURE OUT.png\n"
                                "       (OUT.ppm writes a binary PPM)\n";
 
+// The rest of --help, after the usage; help2man makes the manual page of it.
+const char* const kHelpText = "\n"
+                              "Loads PICTURE (BMP, DIB, ICO, EMF, WMF or JPEG) as the editor's picture\n"
+                              "button does, optionally loads a polygon file and draws its polygons over it,\n"
+                              "and writes the result as a PNG file, or as a binary PPM when OUT ends in\n"
+                              ".ppm. OUT must be a regular file or a new name: a device, pipe or folder is\n"
+                              "refused. It is replaced as the editor saves a file, so a failure leaves the\n"
+                              "old one as it was.\n"
+                              "\n"
+                              "Options:\n"
+                              "  --polygons FILE.plg  after the picture, load FILE.plg as the editor's\n"
+                              "                       polygon button does, which draws its polygons\n"
+                              "  --help               show this help and exit\n"
+                              "  --version            show the version and exit\n"
+                              "\n"
+                              "Exit status:\n"
+                              "  0  the picture was written\n"
+                              "  1  a failure, whose message is printed; nothing is written\n"
+                              "  2  wrong arguments; the usage is printed\n";
+
 struct Options {
     std::string picture;
     std::string output;
     std::optional<std::string> polygons;
+    bool help = false;
+    bool version = false;
 };
 
-// Options first, then the two file names.
+// Options first, then the two file names; --help or --version answers alone.
 std::optional<Options> parseOptions(int argc, char** argv)
 {
     std::vector<std::string> names;
     std::optional<std::string> polygons;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "--version") {
+            Options answer;
+            answer.help = arg == "--help";
+            answer.version = arg == "--version";
+            return answer;
+        }
         if (arg == "--polygons" && i + 1 < argc) {
             polygons = argv[++i];
             continue;
@@ -164,6 +193,15 @@ int main(int argc, char** argv)
     if (!options) {
         std::fputs(kUsageText, stderr);
         return kUsage;
+    }
+    if (options->help) {
+        std::fputs(kUsageText, stdout);
+        std::fputs(kHelpText, stdout);
+        return 0;
+    }
+    if (options->version) {
+        printVersion("quorvel-render");
+        return 0;
     }
     try {
         render(*options);

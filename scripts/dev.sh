@@ -14,7 +14,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 command=${1:-start}
 
 # Debian packages the build, the tests and the editor need (dpkg-dev and file
-# make the Debian package, which a test builds).
+# make the Debian package, which a test builds; help2man makes the manual
+# pages; the package's test checks it with lintian and its AppStream metadata
+# with appstream's appstreamcli).
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
@@ -22,7 +24,7 @@ packages=(
   fonts-dejavu-core fonts-liberation fonts-droid-fallback
   libjpeg-turbo-progs
   rapidjson-dev
-  dpkg-dev file
+  dpkg-dev file help2man lintian appstream
 )
 
 install_missing() {

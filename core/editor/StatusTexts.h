@@ -4,6 +4,8 @@
 // The editor writes them through EditorView::setStatusText; the window only
 // shows what it is given.
 
+#include "ProjectVersion.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,9 +23,12 @@ enum StatusPanel : int {
     kPanelCount = 7,
 };
 
+// The version panel: the build's version, its major and minor parts.
+inline constexpr const char* kVersionText = "Versión Beta (" QUORVEL_VERSION_SHORT ")";
+
 // What each panel shows when the window opens.
 inline constexpr const char* kStartingTexts[kPanelCount] = {
-    "Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "© Equipo Quorvel", "Versión Beta (0.9)",
+    "Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "© Equipo Quorvel", kVersionText,
 };
 
 // The capture's state, in the first panel.
