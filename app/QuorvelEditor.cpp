@@ -6,7 +6,7 @@
 // Files named on the command line open once the window shows, as if chosen in
 // their open dialogs: the picture first, then the polygon file.
 #include "core/file/BrokenPipes.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 #include "ui/FailureReport.h"
 #include "ui/FilesToOpen.h"
 #include "ui/ProgramLook.h"

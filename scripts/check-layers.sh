@@ -6,6 +6,9 @@ set -euo pipefail
 layers=(
   "core/platform"
   "store"
+  "store/storage"
+  "store/tree"
+  "store/format"
   "core/file"
   "core/raster"
   "core/decoders"

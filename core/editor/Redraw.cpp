@@ -2,7 +2,7 @@
 #include "core/editor/Editor.h"
 
 #include "core/raster/PolygonBatch.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include "store/Failure.h"
 

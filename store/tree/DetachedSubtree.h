@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WordSpace.h"
+#include "store/storage/WordSpace.h"
 
 #include <cstddef>
 #include <cstdint>

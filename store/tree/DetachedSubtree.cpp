@@ -1,6 +1,6 @@
-#include "store/DetachedSubtree.h"
+#include "store/tree/DetachedSubtree.h"
 
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/DetachedSubtree.h"
-#include "store/Label.h"
-#include "store/WordSpace.h"
+#include "store/storage/Label.h"
+#include "store/storage/WordSpace.h"
+#include "store/tree/DetachedSubtree.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,7 +22,7 @@ class PolygonTree;
 // for undo stays valid while detached and after being put back; its parent()
 // and row() mean nothing while it is detached.
 //
-// A tree keeps everything in its WordSpace (store/WordSpace.h says how
+// A tree keeps everything in its WordSpace (store/storage/WordSpace.h says how
 // addresses and allocations work), laid out so:
 // - A node is four words: the address of its entry in the child list that
 //   holds it, the address of its own child list (none while it has no
@@ -173,7 +173,7 @@ public:
     void clear();
 
     // The reversible changes that undo is made of: a subtree taken out with
-    // its nodes kept and put back (store/DetachedSubtree.h), and whole
+    // its nodes kept and put back (store/tree/DetachedSubtree.h), and whole
     // contents traded.
     //
     // Takes node and its subtree out of the tree without freeing them: into

@@ -1,7 +1,7 @@
 // The tree's reversible changes, which undo is made of: a subtree detached
 // with its nodes kept and put back, detached nodes freed, and whole contents
 // traded between two trees.
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include "store/Failure.h"
 
