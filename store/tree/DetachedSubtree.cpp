@@ -19,7 +19,7 @@ void DetachedSubtree::forget() noexcept
     parent_ = nullptr;
     row_ = 0;
     nodes_ = 0;
-    emptiedList_ = WordSpace::kNone;
+    emptiedList_ = kNoTreeAddress;
 }
 
 void DetachedSubtrees::link(DetachedSubtree& subtree) noexcept
