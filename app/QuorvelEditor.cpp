@@ -8,7 +8,7 @@
 #include "EditorArguments.h"
 #include "ProgramVersion.h"
 #include "core/file/BrokenPipes.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 #include "ui/FailureReport.h"
 #include "ui/FilesToOpen.h"
 #include "ui/ProgramLook.h"

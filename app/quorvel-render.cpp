@@ -16,7 +16,7 @@
 #include "core/file/FileFailures.h"
 #include "core/file/SafeReplace.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // cannot be left out; exits with 1 and the message when the load fails.
 #include "core/file/PolygonFile.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cstdio>
 

@@ -13,8 +13,8 @@
 // Each file is written beside OUT and renamed into place once complete, so an
 // interrupted run never leaves a file that looks finished.
 #include "core/file/PolygonFile.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <algorithm>
 #include <cstdint>

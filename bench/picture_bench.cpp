@@ -9,7 +9,7 @@
 #include "core/file/WholeFile.h"
 #include "core/decoders/JpegDecoder.h"
 #include "core/pictures/PictureFormats.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <benchmark/benchmark.h>
 

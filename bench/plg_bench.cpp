@@ -15,8 +15,8 @@
 #include "core/raster/Raster.h"
 #include "core/editor/Editor.h"
 #include "core/file/PolygonFile.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

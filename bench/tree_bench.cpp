@@ -8,8 +8,8 @@
 // heap's own count would miss memory taken from the system directly, and in a
 // process that built trees before, a new tree reuses memory already resident.
 #include "ProcessStatus.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // and Ctrl+Z bringing it back with its expanded nodes.
 #include "NoView.h"
 #include "core/editor/Editor.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "ui/PolygonTreeModel.h"
 #include "ui/poligonsunit.h"
 

@@ -8,8 +8,8 @@
 #include "ProcessStatus.h"
 #include "NoView.h"
 #include "core/editor/Editor.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <benchmark/benchmark.h>
 

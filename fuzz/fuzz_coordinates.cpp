@@ -1,8 +1,8 @@
 // The coordinate reading on a point node whose children's labels come from the
 // input, one label per line (so any count of children, any bytes).
 #include "store/Failure.h"
-#include "store/PointReading.h"
-#include "store/PolygonTree.h"
+#include "store/format/PointReading.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The integer rule on any bytes: a value or the one failure, nothing else.
 #include "store/Failure.h"
-#include "store/IntegerRule.h"
+#include "store/format/IntegerRule.h"
 
 #include <cstddef>
 #include <cstdint>

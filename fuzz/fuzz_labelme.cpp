@@ -4,8 +4,8 @@
 #include "core/exchange/OutputPieces.h"
 #include "core/exchange/TreeFit.h"
 #include "store/Failure.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The polygon file reader on any bytes; whatever tree it builds (also after a
 // level error) is written back and must read again without a fault.
 #include "store/Failure.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own, or of another
-# layer on its own level. The layers, bottom to top, one line a level (folders
-# on one line may not include each other):
+# layer on its own level, or when a header, or a file outside store/, includes
+# the tree's storage (store/storage/). The layers, bottom to top, one line a
+# level (folders on one line may not include each other):
 set -euo pipefail
 layers=(
   "core/platform"
   "store"
+  "store/storage"
+  "store/tree"
+  "store/format"
   "core/file"
   "core/raster"
   "core/redraw"
@@ -50,4 +54,13 @@ while IFS=: read -r file line include; do
     status=1
   fi
 done < <(find core store ui app -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#include "')
+
+# The tree's storage is behind its public API: only store's own .cpp files (and
+# store's tests) include it, so no header hands it on.
+while IFS=: read -r file line _; do
+  [[ $file == store/storage/* || ($file == store/* && $file == *.cpp) || $file == tests/store/* ]] && continue
+  echo "$file:$line: includes the tree's storage, which only store's .cpp files may; use store/tree/" >&2
+  status=1
+done < <(find core store ui app bench fuzz tests -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
+  sort -z | xargs -0 grep -Hn '^[[:space:]]*#include "store/storage/')
 exit $status

@@ -1,7 +1,7 @@
 #include "ui/FailureReport.h"
 
 #include "core/file/FailureText.h"
-#include "store/Windows1252.h"
+#include "store/format/Windows1252.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/BusyCursor.h"
 

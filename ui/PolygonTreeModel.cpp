@@ -1,7 +1,7 @@
 #include "ui/PolygonTreeModel.h"
 
 #include "store/Failure.h"
-#include "store/Windows1252.h"
+#include "store/format/Windows1252.h"
 
 #include <QStringView>
 

@@ -1,6 +1,6 @@
 #include "ui/TreeViewLook.h"
 
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 #include "ui/PolygonTreeModel.h"
 
 #include <QItemSelectionModel>

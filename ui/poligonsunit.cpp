@@ -1,9 +1,9 @@
 #include "ui/poligonsunit.h"
 
 #include "core/editor/Editor.h"
-#include "store/DeleteRule.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/DeleteRule.h"
+#include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
 #include "ui/FailureReport.h"
 #include "ui/PolygonTreeModel.h"
 #include "ui/PolygonTreeView.h"

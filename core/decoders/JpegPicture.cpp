@@ -2,8 +2,8 @@
 
 #include "core/decoders/PictureReaders.h"
 #include "core/file/OutOfMemory.h"
+#include "core/platform/HugePages.h"
 #include "core/raster/Raster.h"
-#include "store/HugePages.h"
 
 #include <algorithm>
 #include <cstring>

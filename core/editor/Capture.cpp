@@ -4,9 +4,9 @@
 
 #include "core/editor/StatusTexts.h"
 
-#include "store/PolygonLimits.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonLimits.h"
+#include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
 
 #include <span>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "core/raster/Canvas.h"
 #include "core/raster/PixelPatch.h"
-#include "store/Point.h"
-#include "store/PolygonLimits.h"
+#include "store/format/Point.h"
+#include "store/format/PolygonLimits.h"
 
 #include <array>
 #include <cstddef>

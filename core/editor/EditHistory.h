@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/editor/TreeViewKeeper.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cstddef>
 #include <functional>
@@ -18,7 +18,7 @@ class TreeCommand;
 // (QUndoStack, which needs no window). The changes are made here: a stored
 // polygon, a deletion, a label edit, a loaded polygon file. Undo brings back
 // exactly the tree that was: a deleted subtree is kept detached with its
-// nodes (store/DetachedSubtree.h) and put back as the same nodes at the same
+// nodes (store/tree/DetachedSubtree.h) and put back as the same nodes at the same
 // row, and a load's old contents are kept aside whole and traded back. So
 // whatever follows the tree (the tree window's model, the redraw's stored
 // polygons) hears each step as an ordinary insertion, removal, label change

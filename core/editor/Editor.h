@@ -6,8 +6,8 @@
 #include "core/pictures/Picture.h"
 #include "core/raster/ImageControl.h"
 #include "core/redraw/StoredPolygons.h"
-#include "store/Point.h"
-#include "store/PolygonLimits.h"
+#include "store/format/Point.h"
+#include "store/format/PolygonLimits.h"
 
 #include <array>
 #include <cstdint>

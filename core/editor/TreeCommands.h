@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/editor/TreeViewKeeper.h"
-#include "store/DetachedSubtree.h"
-#include "store/PolygonTree.h"
+#include "store/tree/DetachedSubtree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <QUndoCommand>
 

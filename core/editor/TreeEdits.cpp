@@ -2,7 +2,7 @@
 // through the history.
 #include "core/editor/Editor.h"
 
-#include "store/DeleteRule.h"
+#include "store/format/DeleteRule.h"
 
 namespace quorvel {
 

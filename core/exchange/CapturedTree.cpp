@@ -1,7 +1,7 @@
 #include "core/exchange/CapturedTree.h"
 
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Point.h"
+#include "store/format/Point.h"
 
 #include <span>
 

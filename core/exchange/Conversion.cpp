@@ -15,8 +15,8 @@
 #include "core/file/WholeFile.h"
 #include "core/raster/Raster.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
-#include "store/QuotedLabel.h"
+#include "store/format/QuotedLabel.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cerrno>
 

@@ -4,7 +4,7 @@
 #include "core/exchange/MembersReadOnce.h"
 #include "core/exchange/ShapeReading.h"
 #include "core/exchange/TracedPolygons.h"
-#include "store/PolygonLimits.h"
+#include "store/format/PolygonLimits.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exchange/OutputPieces.h"
-#include "store/Point.h"
+#include "store/format/Point.h"
 
 #include <rapidjson/prettywriter.h>
 

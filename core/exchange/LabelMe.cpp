@@ -5,7 +5,7 @@
 #include "core/exchange/ShapeReading.h"
 #include "core/exchange/TracedPicture.h"
 #include "core/exchange/TracedPolygons.h"
-#include "store/PolygonLimits.h"
+#include "store/format/PolygonLimits.h"
 
 namespace quorvel {
 

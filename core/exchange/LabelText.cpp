@@ -1,9 +1,9 @@
 #include "core/exchange/LabelText.h"
 
 #include "core/file/FailureText.h"
-#include "store/QuotedLabel.h"
-#include "store/Utf8.h"
-#include "store/Windows1252.h"
+#include "store/format/QuotedLabel.h"
+#include "store/format/Utf8.h"
+#include "store/format/Windows1252.h"
 
 #include <cstdio>
 #include <optional>

@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-// Labels are bytes in Windows-1252 (store/Windows1252.h); the JSON formats and
+// Labels are bytes in Windows-1252 (store/format/Windows1252.h); the JSON formats and
 // SVG carry text as UTF-8.
 
 // A label's bytes as UTF-8. Every byte has a character, so a label comes back

@@ -3,8 +3,8 @@
 #include "core/exchange/CapturedTree.h"
 #include "core/exchange/LabelText.h"
 #include "core/exchange/TracedPolygons.h"
-#include "store/PolygonLimits.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonLimits.h"
+#include "store/format/TreeShape.h"
 
 #include <cstdio>
 #include <variant>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exchange/JsonInput.h"
-#include "store/Point.h"
+#include "store/format/Point.h"
 
 #include <cstddef>
 #include <optional>

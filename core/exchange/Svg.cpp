@@ -8,7 +8,7 @@
 #include "core/exchange/TracedPolygons.h"
 #include "core/raster/Raster.h"
 #include "store/Failure.h"
-#include "store/Utf8.h"
+#include "store/format/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "core/raster/Graphic.h"
 #include "core/raster/Raster.h"
 #include "store/Failure.h"
-#include "store/Utf8.h"
+#include "store/format/Utf8.h"
 
 #include <cstdio>
 #include <filesystem>

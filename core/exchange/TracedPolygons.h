@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Point.h"
+#include "store/format/Point.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace quorvel {
 
 // The coordinates the editor reads back as written. The redraw reads a
 // coordinate from ten characters of its label ("X=" and then characters 3 to
-// 12, store/PointReading.h), so a number written in eleven, below
+// 12, store/format/PointReading.h), so a number written in eleven, below
 // -999,999,999, would read as another.
 inline constexpr std::int32_t kLeastCoordinate = -999'999'999;
 inline constexpr std::int32_t kMostCoordinate = std::numeric_limits<std::int32_t>::max();

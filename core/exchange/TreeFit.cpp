@@ -1,10 +1,10 @@
 #include "core/exchange/TreeFit.h"
 
 #include "store/Failure.h"
-#include "store/PolygonLimits.h"
-#include "store/PolygonTree.h"
-#include "store/QuotedLabel.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonLimits.h"
+#include "store/format/QuotedLabel.h"
+#include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "core/file/FailureText.h"
 
-#include "store/Utf8.h"
-#include "store/Windows1252.h"
+#include "store/format/Utf8.h"
+#include "store/format/Windows1252.h"
 
 #include <cstdio>
 

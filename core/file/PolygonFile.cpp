@@ -4,7 +4,7 @@
 #include "core/file/FileFailures.h"
 #include "core/file/SafeReplace.h"
 #include "core/file/WholeFile.h"
-#include "store/PolygonText.h"
+#include "store/format/PolygonText.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -13,7 +13,7 @@ namespace quorvel {
 class PolygonTree;
 
 // The polygon file (*.plg) on disk; its bytes are those of
-// store/PolygonText.h.
+// store/format/PolygonText.h.
 
 // Saves the tree to path through replaceFile (core/file/SafeReplace.h), which
 // says how the old file is kept safe and when it is written in place. Fails

@@ -3,7 +3,7 @@
 #include "core/file/FileDescriptor.h"
 #include "core/file/FileFailures.h"
 #include "core/file/OutOfMemory.h"
-#include "store/HugePages.h"
+#include "core/platform/HugePages.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/raster/Color.h"
-#include "store/PointReading.h"
+#include "store/format/PointReading.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "core/file/OutOfMemory.h"
 #include "core/platform/AvailableMemory.h"
-#include "store/HugePages.h"
+#include "core/platform/HugePages.h"
 
 #include <algorithm>
 #include <cstring>

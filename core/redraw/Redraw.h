@@ -19,7 +19,7 @@
 #include "core/raster/ImageControl.h"
 #include "core/redraw/StoredPolygons.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <optional>
 

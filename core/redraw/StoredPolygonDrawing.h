@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/raster/Canvas.h"
-#include "store/Point.h"
+#include "store/format/Point.h"
 
 #include <span>
 

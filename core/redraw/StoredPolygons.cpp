@@ -1,8 +1,8 @@
 #include "core/redraw/StoredPolygons.h"
 
-#include "store/PointReading.h"
-#include "store/PolygonLimits.h"
-#include "store/QuotedLabel.h"
+#include "store/format/PointReading.h"
+#include "store/format/PolygonLimits.h"
+#include "store/format/QuotedLabel.h"
 
 #include <algorithm>
 #include <array>

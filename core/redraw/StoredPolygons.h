@@ -2,7 +2,7 @@
 
 #include "core/redraw/PolygonBatch.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,10 +1,10 @@
 // The tree's reversible changes: a subtree detached with its nodes kept and
 // put back, detached nodes freed, whole contents traded between trees.
-#include "store/DetachedSubtree.h"
+#include "store/tree/DetachedSubtree.h"
 #include "TreeOutline.h"
 #include "TreeRecorder.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "store/Failure.h"
-#include "store/IntegerRule.h"
+#include "store/format/IntegerRule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "store/Failure.h"
-#include "store/PointReading.h"
-#include "store/PolygonTree.h"
+#include "store/format/PointReading.h"
+#include "store/tree/PolygonTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The polygon file's bytes: reading a text into a tree, writing a tree as text.
 #include "store/Failure.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "TreeOutline.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "store/DeleteRule.h"
+#include "store/format/DeleteRule.h"
 #include "store/Failure.h"
-#include "store/Label.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/storage/Label.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "TreeOutline.h"
 #include "TreeRecorder.h"
 

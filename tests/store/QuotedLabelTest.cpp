@@ -1,11 +1,11 @@
 // Labels quoted in messages are cut to a readable length, in the label's own
 // encoding, and the messages that quote them use the cut form.
-#include "store/QuotedLabel.h"
+#include "store/format/QuotedLabel.h"
 #include "store/Failure.h"
-#include "store/IntegerRule.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
-#include "store/Utf8.h"
+#include "store/format/IntegerRule.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/Utf8.h"
 
 #include <gtest/gtest.h>
 

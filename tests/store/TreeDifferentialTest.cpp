@@ -8,12 +8,12 @@
 // QUORVEL_TREE_WHOLE_EVERY=1 finds the step that made the difference.
 #include "ModelTree.h"
 #include "TreeRecorder.h"
-#include "store/DeleteRule.h"
-#include "store/DetachedSubtree.h"
+#include "store/format/DeleteRule.h"
+#include "store/tree/DetachedSubtree.h"
 #include "store/Failure.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // taken again, several trees at once, and running out of memory.
 #include "TreeOutline.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>

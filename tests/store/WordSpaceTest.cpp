@@ -1,6 +1,6 @@
 // The word space the tree lives in: allocations that never move, found again
 // from any word inside them, reused when released.
-#include "store/WordSpace.h"
+#include "store/storage/WordSpace.h"
 
 #include <gtest/gtest.h>
 

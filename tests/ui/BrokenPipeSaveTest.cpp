@@ -2,8 +2,8 @@
 // editor's main sets it up: the save fails with a report and the tree stays,
 // rather than the process ending by SIGPIPE with the unsaved tree.
 #include "core/file/BrokenPipes.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "tests/store/TreeOutline.h"
 #include "tests/ui/ModalScript.h"
 #include "ui/FlatButton.h"

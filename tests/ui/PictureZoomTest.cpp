@@ -2,8 +2,8 @@
 // as a user does: the picture coordinates the editor gets, the pixels it
 // draws and the view's size must not depend on the zoom.
 #include "ui/PictureZoom.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
 #include "ui/StatusBar.h"

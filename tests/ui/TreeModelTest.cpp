@@ -1,9 +1,9 @@
 // The item model over the polygon tree: its indexes, its text, and its signals
 // while the tree changes under it.
-#include "store/DetachedSubtree.h"
+#include "store/tree/DetachedSubtree.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "ui/PolygonTreeModel.h"
 
 #include <QAbstractItemModelTester>

@@ -3,10 +3,9 @@
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
-#include "store/PolygonLimits.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
-#include "store/WordSpace.h"
+#include "store/format/PolygonLimits.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "../../store/TreeOutline.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +253,7 @@ TEST(CaptureTest, AStoreThatRunsOutOfMemoryKeepsWhatItAppended)
     {
         // Blocks an earlier tree of this process let go of would serve the
         // store without an allocation.
-        WordSpace::releaseSpareBlocks();
+        PolygonTree::releaseSpareStorage();
         NextAllocationFails outOfMemory;
         try {
             f.editor.btnToTreeClick();

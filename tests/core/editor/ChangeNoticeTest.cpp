@@ -2,7 +2,7 @@
 // for want of memory drops what it kept, and the change and its step stand.
 #include "core/editor/EditHistory.h"
 #include "core/redraw/StoredPolygons.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include "FailingAllocation.h"
 

@@ -3,7 +3,7 @@
 #include "core/editor/Editor.h"
 #include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 #include "tests/support/FailureOf.h"
 #include "tests/core/RasterText.h"
 

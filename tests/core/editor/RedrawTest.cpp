@@ -3,10 +3,10 @@
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
-#include "store/PolygonLimits.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonLimits.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // exit that nothing was lost on the way either.
 #include "core/editor/Editor.h"
 #include "FakeView.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <gtest/gtest.h>
 

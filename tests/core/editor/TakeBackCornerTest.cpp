@@ -3,8 +3,8 @@
 #include "../RasterText.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "FakeView.h"
 #include "core/editor/Editor.h"
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "tests/support/TempFolder.h"
 #include "tests/core/BlankPicture.h"
 

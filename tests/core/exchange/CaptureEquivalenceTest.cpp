@@ -7,10 +7,10 @@
 #include "core/exchange/TreeFit.h"
 #include "core/raster/Raster.h"
 #include "core/redraw/StoredPolygons.h"
-#include "store/PolygonLimits.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonLimits.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "tests/core/editor/FakeView.h"
 
 #include <gtest/gtest.h>

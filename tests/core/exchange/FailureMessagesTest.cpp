@@ -4,7 +4,7 @@
 // it was.
 #include "ExchangeFiles.h"
 #include "core/exchange/Conversion.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // not read, which may repeat.
 #include "core/exchange/GeoJson.h"
 #include "core/exchange/LabelMe.h"
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ExchangeFiles.h"
 #include "core/exchange/Conversion.h"
 #include "core/file/PolygonFile.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 
 #include <gtest/gtest.h>
 

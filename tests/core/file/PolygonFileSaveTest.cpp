@@ -2,9 +2,9 @@
 // leaves behind.
 #include "core/file/PolygonFile.h"
 #include "store/Failure.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "tests/store/TreeOutline.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailureOf.h"

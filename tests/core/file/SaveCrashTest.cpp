@@ -5,9 +5,9 @@
 // killed at random moments over its measured time and at each of its steps.
 #include "core/file/PolygonFile.h"
 #include "core/file/SaveSteps.h"
-#include "store/PolygonText.h"
-#include "store/PolygonTree.h"
-#include "store/TreeShape.h"
+#include "store/format/PolygonText.h"
+#include "store/tree/PolygonTree.h"
+#include "store/format/TreeShape.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/TempFolder.h"

@@ -2,7 +2,7 @@
 // through every kind of change the tree and its windows make.
 #include "core/redraw/StoredPolygons.h"
 
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "store/IntegerRule.h"
+#include "store/format/IntegerRule.h"
 
 #include "store/Failure.h"
-#include "store/QuotedLabel.h"
+#include "store/format/QuotedLabel.h"
 
 #include <string>
 

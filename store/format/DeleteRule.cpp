@@ -1,6 +1,6 @@
-#include "store/DeleteRule.h"
+#include "store/format/DeleteRule.h"
 
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 namespace quorvel {
 

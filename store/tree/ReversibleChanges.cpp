@@ -1,9 +1,10 @@
 // The tree's reversible changes, which undo is made of: a subtree detached
 // with its nodes kept and put back, detached nodes freed, and whole contents
 // traded between two trees.
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include "store/Failure.h"
+#include "store/storage/WordSpace.h"
 
 #include <new>
 #include <stdexcept>
@@ -63,7 +64,7 @@ TreeNode* PolygonTree::reattach(DetachedSubtree& held)
         if (listAddress != WordSpace::kNone)
             listWithRoom(parent);
         else if (held.emptiedList_ == WordSpace::kNone)
-            made = space_.allocate(TreeNode::kListEntries + 1);
+            made = space_->allocate(TreeNode::kListEntries + 1);
     } catch (const std::bad_alloc&) {
         throw Failure("Unable to insert an item");
     }
@@ -73,7 +74,7 @@ TreeNode* PolygonTree::reattach(DetachedSubtree& held)
                 o->aboutToInsert(parent, static_cast<int>(row));
     } catch (...) {
         if (made != WordSpace::kNone)
-            space_.release(made);
+            space_->release(made);
         throw;
     }
     if (listAddress == WordSpace::kNone) {
@@ -83,7 +84,7 @@ TreeNode* PolygonTree::reattach(DetachedSubtree& held)
     }
     insertEntry(listAddress, row, WordSpace::addressOf(top));
     if (held.emptiedList_ != WordSpace::kNone)
-        space_.release(held.emptiedList_);
+        space_->release(held.emptiedList_);
     nodeCount_ += held.nodes_;
     detachedNodes_ -= held.nodes_;
     detached_->unlink(held);
@@ -99,7 +100,7 @@ void PolygonTree::discard(DetachedSubtree& held) noexcept
     if (!held.holdsNodes() || held.owner_ != detached_.get())
         return;
     if (held.emptiedList_ != WordSpace::kNone)
-        space_.release(held.emptiedList_);
+        space_->release(held.emptiedList_);
     detachedNodes_ -= held.nodes_;
     destroySubtree(WordSpace::addressOf(held.top_));
     detached_->unlink(held);
@@ -112,7 +113,7 @@ void PolygonTree::swapContents(PolygonTree& other)
         return;
     BulkUpdate mine(*this);
     BulkUpdate theirs(other);
-    space_.swap(other.space_);
+    space_->swap(*other.space_);
     std::swap(topLevel_, other.topLevel_);
     std::swap(nodeCount_, other.nodeCount_);
     std::swap(heapLabels_, other.heapLabels_);

@@ -1,6 +1,6 @@
-#include "store/WordSpace.h"
+#include "store/storage/WordSpace.h"
 
-#include "store/HugePages.h"
+#include "core/platform/HugePages.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/Failure.h"
-#include "store/Point.h"
+#include "store/format/Point.h"
 
 #include <variant>
 

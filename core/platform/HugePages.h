@@ -15,8 +15,9 @@ namespace quorvel {
 // quorvel-render takes about 0.4 of the time it takes without; drawing a file
 // of 100,000 polygons with it (--polygons) takes about a third less with the
 // tree's blocks on huge pages, and a third less again with the file's bytes on
-// them (whole processes, in paired runs with and without this call; bench/run
-// times those renders as RenderJpeg24mp and RenderPolygons). Call it before
+// them (whole processes, measured in paired runs of a build with this call
+// against one without it; bench/run times the same two renders as
+// RenderJpeg24mp and RenderPolygons, against djpeg and cp). Call it before
 // the block is first written; failure (no transparent huge pages) changes
 // nothing.
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;

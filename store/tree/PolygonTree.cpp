@@ -1,15 +1,56 @@
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include "store/Failure.h"
+#include "store/storage/Label.h"
+#include "store/storage/WordSpace.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace quorvel {
+
+// The tree's addresses are the storage's: the public header names them
+// without including the storage.
+static_assert(std::is_same_v<TreeAddress, WordSpace::Address>);
+static_assert(kNoTreeAddress == WordSpace::kNone);
+static_assert(sizeof(Label) == 4 * sizeof(std::uint32_t));
+
+// A node finds the storage it lies in through its block (WordSpace::readerOf),
+// so that nodes need not point at their tree.
+std::string_view TreeNode::label() const noexcept
+{
+    if (label_[kLengthByte] != kBoxed)
+        return {reinterpret_cast<const char*>(label_), label_[kLengthByte]};
+    return WordSpace::readerOf(this).at<Label>(boxAddress())->view();
+}
+
+TreeNode* TreeNode::parent() const noexcept
+{
+    const WordSpace::Reader space = WordSpace::readerOf(this);
+    const WordSpace::Address owner = space.words(space.allocationStart(entry_))[kListOwner];
+    return owner == WordSpace::kNone ? nullptr : space.at<TreeNode>(owner);
+}
+
+int TreeNode::row() const noexcept
+{
+    return static_cast<int>(entry_ - WordSpace::readerOf(this).allocationStart(entry_) - kListEntries);
+}
+
+int TreeNode::childCount() const noexcept
+{
+    return children_ == WordSpace::kNone ? 0 : static_cast<int>(WordSpace::readerOf(this).words(children_)[kListCount]);
+}
+
+TreeNode* TreeNode::child(int i) const noexcept
+{
+    const WordSpace::Reader space = WordSpace::readerOf(this);
+    return space.at<TreeNode>(space.words(children_)[kListEntries + static_cast<std::size_t>(i)]);
+}
 
 int TreeNode::depth() const noexcept
 {
@@ -19,41 +60,59 @@ int TreeNode::depth() const noexcept
     return depth;
 }
 
+PolygonTree::PolygonTree() : space_(std::make_unique<WordSpace>()) {}
+
+PolygonTree::~PolygonTree() { destroyAll(); }
+
+int PolygonTree::topLevelCount() const noexcept
+{
+    return topLevel_ == WordSpace::kNone ? 0 : static_cast<int>(list(topLevel_)[TreeNode::kListCount]);
+}
+
+TreeNode* PolygonTree::topLevel(int i) const noexcept
+{
+    return node(list(topLevel_)[TreeNode::kListEntries + static_cast<std::size_t>(i)]);
+}
+
+TreeNode* PolygonTree::node(Address address) const noexcept { return space_->at<TreeNode>(address); }
+
+std::uint32_t* PolygonTree::list(Address address) const noexcept { return space_->words(address); }
+
 PolygonTree::Address PolygonTree::listWithRoom(TreeNode* parent)
 {
     Address& listAddress = listOf(parent);
     if (listAddress == WordSpace::kNone) {
-        const Address created = space_.allocate(TreeNode::kListEntries + 1);
+        const Address created = space_->allocate(TreeNode::kListEntries + 1);
         list(created)[TreeNode::kListOwner] = parent != nullptr ? WordSpace::addressOf(parent) : WordSpace::kNone;
         list(created)[TreeNode::kListCount] = 0;
         listAddress = created;
         return created;
     }
     const std::uint32_t count = list(listAddress)[TreeNode::kListCount];
-    if (TreeNode::kListEntries + count < space_.capacity(listAddress))
+    if (TreeNode::kListEntries + count < space_->capacity(listAddress))
         return listAddress;
     if (count >= kMaxChildren)
         throw Failure("Unable to insert an item");
     // A quarter more and one entry at least: the next size up, and a growth
     // by a constant factor for the longest lists.
     const std::size_t used = TreeNode::kListEntries + count;
-    const Address grown = space_.allocate(used + used / 4 + 1);
+    const Address grown = space_->allocate(used + used / 4 + 1);
     std::copy_n(list(listAddress), used, list(grown));
     for (std::uint32_t i = 0; i < count; ++i)
         node(list(grown)[TreeNode::kListEntries + i])->entry_ = grown + TreeNode::kListEntries + i;
-    space_.release(listAddress);
+    space_->release(listAddress);
     listAddress = grown;
     return grown;
 }
 
 PolygonTree::Address PolygonTree::newNode(std::string_view label)
 {
-    const Address address = space_.allocate(sizeof(TreeNode) / sizeof(std::uint32_t));
-    TreeNode* created = new (space_.words(address)) TreeNode();
+    const Address address = space_->allocate(sizeof(TreeNode) / sizeof(std::uint32_t));
+    TreeNode* created = new (space_->words(address)) TreeNode();
     try {
         assignLabel(*created, label);
     } catch (...) {
-        space_.release(address);
+        space_->release(address);
         throw;
     }
     return address;
@@ -70,7 +129,7 @@ void PolygonTree::assignLabel(TreeNode& node, std::string_view text)
         return;
     }
     if (node.boxed() && text.size() > TreeNode::kInlineLabel) {
-        Label& box = *space_.at<Label>(node.boxAddress());
+        Label& box = *space_->at<Label>(node.boxAddress());
         const bool wasOnHeap = box.size() > Label::kInlineCapacity;
         box.assign(text);
         heapLabels_ = heapLabels_ - (wasOnHeap ? 1 : 0) + (box.size() > Label::kInlineCapacity ? 1 : 0);
@@ -83,11 +142,11 @@ void PolygonTree::assignLabel(TreeNode& node, std::string_view text)
     } else {
         if (text.size() > Label::kMaxSize)
             throw std::length_error("label too long");
-        const Address box = space_.allocate(sizeof(Label) / sizeof(std::uint32_t));
+        const Address box = space_->allocate(sizeof(Label) / sizeof(std::uint32_t));
         try {
-            new (space_.words(box)) Label(text);
+            new (space_->words(box)) Label(text);
         } catch (...) {
-            space_.release(box);
+            space_->release(box);
             throw;
         }
         std::memcpy(next, &box, sizeof box);
@@ -103,11 +162,11 @@ void PolygonTree::releaseLabel(TreeNode& node) noexcept
 {
     if (!node.boxed())
         return;
-    Label* box = space_.at<Label>(node.boxAddress());
+    Label* box = space_->at<Label>(node.boxAddress());
     if (box->size() > Label::kInlineCapacity)
         --heapLabels_;
     box->~Label();
-    space_.release(node.boxAddress());
+    space_->release(node.boxAddress());
     node.label_[TreeNode::kLengthByte] = 0;
 }
 
@@ -188,7 +247,7 @@ void PolygonTree::unlist(Address& listAddress, std::uint32_t row) noexcept
 {
     const Address emptied = takeEntry(listAddress, row);
     if (emptied != WordSpace::kNone)
-        space_.release(emptied);
+        space_->release(emptied);
 }
 
 void PolygonTree::insertEntry(Address listAddress, std::uint32_t row, Address address) noexcept
@@ -223,7 +282,7 @@ void PolygonTree::remove(TreeNode* node)
 void PolygonTree::discardNode(Address address) noexcept
 {
     releaseLabel(*node(address));
-    space_.release(address);
+    space_->release(address);
 }
 
 // Post-order without recursion or a stack: always descend into the last child,
@@ -267,7 +326,7 @@ void PolygonTree::destroyAll() noexcept
     if (heapLabels_ > 0)
         for (int i = 0; i < topLevelCount(); ++i)
             destroySubtree(WordSpace::addressOf(topLevel(i)));
-    space_.releaseAll();
+    space_->releaseAll();
     topLevel_ = WordSpace::kNone;
     nodeCount_ = 0;
     heapLabels_ = 0;
@@ -279,6 +338,8 @@ void PolygonTree::clear()
     BulkUpdate bulk(*this);
     destroyAll();
 }
+
+void PolygonTree::releaseSpareStorage() noexcept { WordSpace::releaseSpareBlocks(); }
 
 void PolygonTree::addObserver(TreeObserver* observer) { observers_.push_back(observer); }
 

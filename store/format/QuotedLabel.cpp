@@ -1,6 +1,6 @@
-#include "store/QuotedLabel.h"
+#include "store/format/QuotedLabel.h"
 
-#include "store/Utf8.h"
+#include "store/format/Utf8.h"
 
 namespace quorvel {
 

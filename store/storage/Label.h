@@ -10,7 +10,7 @@ namespace quorvel {
 
 // A string of bytes in 16 bytes: up to 15 bytes live inside the object, longer
 // ones on the heap. The tree keeps a node's label in the node when it has up
-// to 7 bytes, and in a Label of its own when longer (store/PolygonTree.h): no
+// to 7 bytes, and in a Label of its own when longer (store/tree/PolygonTree.h): no
 // label the capture writes (13 bytes at most) needs the heap.
 //
 // Layout of raw_: inline, bytes 0..14 hold the text and byte 15 its length;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/WordSpace.h"
+#include "store/tree/TreeAddress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +52,7 @@ private:
     std::size_t nodes_ = 0;
     // The parent's child list, when the subtree was its only child: kept, so
     // that putting it back needs no memory.
-    WordSpace::Address emptiedList_ = WordSpace::kNone;
+    TreeAddress emptiedList_ = kNoTreeAddress;
 };
 
 // The subtrees detached from one tree's contents and not yet put back or

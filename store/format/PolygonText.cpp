@@ -1,8 +1,8 @@
-#include "store/PolygonText.h"
+#include "store/format/PolygonText.h"
 
 #include "store/Failure.h"
-#include "store/PolygonTree.h"
-#include "store/QuotedLabel.h"
+#include "store/format/QuotedLabel.h"
+#include "store/tree/PolygonTree.h"
 
 #include <cstddef>
 #include <string>

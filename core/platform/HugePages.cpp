@@ -1,4 +1,4 @@
-#include "store/HugePages.h"
+#include "core/platform/HugePages.h"
 
 #include <cstdint>
 

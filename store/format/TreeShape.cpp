@@ -1,6 +1,6 @@
-#include "store/TreeShape.h"
+#include "store/format/TreeShape.h"
 
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "store/PointReading.h"
+#include "store/format/PointReading.h"
 
-#include "store/IntegerRule.h"
-#include "store/PolygonTree.h"
+#include "store/format/IntegerRule.h"
+#include "store/tree/PolygonTree.h"
 
 #include <optional>
 #include <string_view>

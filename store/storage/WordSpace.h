@@ -33,7 +33,7 @@ class SpareBlocks;
 // Memory is touched only as allocations are used, so a block's unused end
 // costs address space only. A size's first block stays so; from its second
 // on, a size is known to be in bulk use, and its blocks go on huge pages
-// (store/HugePages.h), which a large tree fills at a fraction of the cost of
+// (core/platform/HugePages.h), which a large tree fills at a fraction of the cost of
 // small pages. Blocks let go of are kept for a while for the
 // next ones taken (SpareBlocks in WordSpace.cpp). 2^32 words make 16 GiB: when they are taken, or
 // memory runs out, allocate throws std::bad_alloc.

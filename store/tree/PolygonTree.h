@@ -1,8 +1,7 @@
 #pragma once
 
-#include "store/DetachedSubtree.h"
-#include "store/Label.h"
-#include "store/WordSpace.h"
+#include "store/tree/DetachedSubtree.h"
+#include "store/tree/TreeAddress.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,9 +11,15 @@
 #include <string_view>
 #include <vector>
 
+// The store library (store/), plain C++ under everything else: this tree's
+// public API in store/tree/, the word arena it keeps its nodes in behind it in
+// store/storage/ (held by pointer, included by store/ alone), and what the
+// program's labels mean and the polygon file's text in store/format/.
+
 namespace quorvel {
 
 class PolygonTree;
+class WordSpace;
 
 // One node of the polygon tree: a byte-string label and an ordered list of
 // children. Nodes are owned by their tree; a pointer to a node stays valid until
@@ -22,8 +27,9 @@ class PolygonTree;
 // for undo stays valid while detached and after being put back; its parent()
 // and row() mean nothing while it is detached.
 //
-// A tree keeps everything in its WordSpace (store/WordSpace.h says how
-// addresses and allocations work), laid out so:
+// A tree keeps everything in its storage, a WordSpace of 32-bit words named by
+// 32-bit addresses (store/storage/WordSpace.h says how addresses and
+// allocations work, and only store/ includes it), laid out so:
 // - A node is four words: the address of its entry in the child list that
 //   holds it, the address of its own child list (none while it has no
 //   children), and its label: up to 7 bytes in place, byte 7 their count; or,
@@ -41,31 +47,14 @@ public:
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
-    std::string_view label() const noexcept
-    {
-        if (label_[kLengthByte] != kBoxed)
-            return {reinterpret_cast<const char*>(label_), label_[kLengthByte]};
-        return space().at<Label>(boxAddress())->view();
-    }
+    std::string_view label() const noexcept;
     // The parent node, or nullptr for a top-level node.
-    TreeNode* parent() const noexcept
-    {
-        const WordSpace::Reader space = this->space();
-        const WordSpace::Address owner = space.words(space.allocationStart(entry_))[kListOwner];
-        return owner == WordSpace::kNone ? nullptr : space.at<TreeNode>(owner);
-    }
+    TreeNode* parent() const noexcept;
     // Index among the parent's children (or among the top-level nodes).
-    int row() const noexcept { return static_cast<int>(entry_ - space().allocationStart(entry_) - kListEntries); }
-    int childCount() const noexcept
-    {
-        return children_ == WordSpace::kNone ? 0 : static_cast<int>(space().words(children_)[kListCount]);
-    }
+    int row() const noexcept;
+    int childCount() const noexcept;
     // Unchecked: 0 <= i < childCount().
-    TreeNode* child(int i) const noexcept
-    {
-        const WordSpace::Reader space = this->space();
-        return space.at<TreeNode>(space.words(children_)[kListEntries + static_cast<std::size_t>(i)]);
-    }
+    TreeNode* child(int i) const noexcept;
     // 0 for a top-level node.
     int depth() const noexcept;
 
@@ -80,22 +69,20 @@ private:
     static constexpr std::size_t kLengthByte = 7;
     static constexpr unsigned char kBoxed = 0xFF;
 
-    WordSpace::Reader space() const noexcept { return WordSpace::readerOf(this); }
     bool boxed() const noexcept { return label_[kLengthByte] == kBoxed; }
-    WordSpace::Address boxAddress() const noexcept
+    TreeAddress boxAddress() const noexcept
     {
-        WordSpace::Address box;
+        TreeAddress box;
         std::memcpy(&box, label_, sizeof box);
         return box;
     }
 
-    WordSpace::Address entry_ = WordSpace::kNone;
-    WordSpace::Address children_ = WordSpace::kNone;
+    TreeAddress entry_ = kNoTreeAddress;
+    TreeAddress children_ = kNoTreeAddress;
     unsigned char label_[8] = {};
 };
 
 static_assert(sizeof(TreeNode) == 4 * sizeof(std::uint32_t));
-static_assert(sizeof(Label) == 4 * sizeof(std::uint32_t));
 
 // Told about every change so that a view can follow the tree. The parent is
 // nullptr for top-level rows. Between aboutToReset and reset the tree may change
@@ -121,8 +108,8 @@ public:
     // Rows are ints in every view; a parent never takes more children than that.
     static constexpr std::uint32_t kMaxChildren = INT32_MAX;
 
-    PolygonTree() = default;
-    ~PolygonTree() { destroyAll(); }
+    PolygonTree();
+    ~PolygonTree();
     PolygonTree(const PolygonTree&) = delete;
     PolygonTree& operator=(const PolygonTree&) = delete;
 
@@ -132,15 +119,9 @@ public:
     TreeNode* appendChild(TreeNode* parent, std::string_view label);
     TreeNode* appendTopLevel(std::string_view label) { return appendChild(nullptr, label); }
 
-    int topLevelCount() const noexcept
-    {
-        return topLevel_ == WordSpace::kNone ? 0 : static_cast<int>(space_.words(topLevel_)[TreeNode::kListCount]);
-    }
-    TreeNode* topLevel(int i) const noexcept
-    {
-        return space_.at<TreeNode>(space_.words(topLevel_)[TreeNode::kListEntries + static_cast<std::size_t>(i)]);
-    }
-    bool empty() const noexcept { return topLevel_ == WordSpace::kNone; }
+    int topLevelCount() const noexcept;
+    TreeNode* topLevel(int i) const noexcept;
+    bool empty() const noexcept { return topLevel_ == kNoTreeAddress; }
     std::size_t nodeCount() const noexcept { return nodeCount_; }
 
     // The first top-level node; fails with "Invalid index" on an empty tree.
@@ -173,7 +154,7 @@ public:
     void clear();
 
     // The reversible changes that undo is made of: a subtree taken out with
-    // its nodes kept and put back (store/DetachedSubtree.h), and whole
+    // its nodes kept and put back (store/tree/DetachedSubtree.h), and whole
     // contents traded.
     //
     // Takes node and its subtree out of the tree without freeing them: into
@@ -204,6 +185,11 @@ public:
     // The nodes of top's subtree, top included: a walk over them.
     static std::size_t subtreeSize(const TreeNode* top) noexcept;
 
+    // Gives the storage blocks that trees let go of, kept for the next trees,
+    // back to the system, so that the next node any tree takes needs memory
+    // anew (as a test of running out of memory needs).
+    static void releaseSpareStorage() noexcept;
+
     void addObserver(TreeObserver* observer);
     void removeObserver(TreeObserver* observer);
 
@@ -221,10 +207,10 @@ public:
     };
 
 private:
-    using Address = WordSpace::Address;
+    using Address = TreeAddress;
 
-    TreeNode* node(Address address) const noexcept { return space_.at<TreeNode>(address); }
-    std::uint32_t* list(Address address) const noexcept { return space_.words(address); }
+    TreeNode* node(Address address) const noexcept;
+    std::uint32_t* list(Address address) const noexcept;
     // The address of the child list of parent, or of the top-level list.
     Address& listOf(TreeNode* parent) noexcept { return parent != nullptr ? parent->children_ : topLevel_; }
     // The address of parent's child list (of the top-level list for nullptr),
@@ -247,8 +233,9 @@ private:
     void destroyAll() noexcept;
     bool notifying() const noexcept { return bulkDepth_ == 0 && !observers_.empty(); }
 
-    WordSpace space_;
-    Address topLevel_ = WordSpace::kNone;
+    // The storage behind the wall: only store/ sees what it is.
+    std::unique_ptr<WordSpace> space_;
+    Address topLevel_ = kNoTreeAddress;
     std::size_t nodeCount_ = 0;
     // Boxed labels whose bytes are on the heap, in the tree or in detached
     // subtrees: only they need destroying before the space is let go of as a
@@ -279,7 +266,7 @@ void PolygonTree::visitInPreorder(Visit&& visit) const
         }
         const TreeNode& current = *node(place.list[TreeNode::kListEntries + place.next++]);
         visit(current, path.size() - 1);
-        if (current.children_ != WordSpace::kNone)
+        if (current.children_ != kNoTreeAddress)
             path.push_back({list(current.children_), 0});
     }
 }

@@ -1,4 +1,4 @@
-#include "store/Utf8.h"
+#include "store/format/Utf8.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "store/Label.h"
+#include "store/storage/Label.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "store/DetachedSubtree.h"
+#include "store/tree/DetachedSubtree.h"
 
-#include "store/PolygonTree.h"
+#include "store/tree/PolygonTree.h"
 
 namespace quorvel {
 
@@ -19,7 +19,7 @@ void DetachedSubtree::forget() noexcept
     parent_ = nullptr;
     row_ = 0;
     nodes_ = 0;
-    emptiedList_ = WordSpace::kNone;
+    emptiedList_ = kNoTreeAddress;
 }
 
 void DetachedSubtrees::link(DetachedSubtree& subtree) noexcept
