@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own, or of another
-# layer on its own level. The layers, bottom to top, one line a level (folders
-# on one line may not include each other):
+# layer on its own level; and when one of the programs given after the source
+# folder, whose libraries read no pictures, needs libjpeg or libpng itself (a
+# NEEDED entry of its own: a link line reaching the decoders).
+#   scripts/check-layers.sh [SOURCE_DIR [PROGRAM...]]
+# The layers, bottom to top, one line a level (folders on one line may not
+# include each other):
 set -euo pipefail
 layers=(
   "core/platform"
@@ -19,6 +23,7 @@ layers=(
 )
 
 cd "${1:-$(dirname "$0")/..}"
+shift || true
 
 # The level and folder of a path, or nothing for a path outside every layer.
 declare -A level_of
@@ -49,4 +54,14 @@ while IFS=: read -r file line include; do
     status=1
   fi
 done < <(find core store ui app -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#include "')
+
+# The codecs' libraries a program names itself. What a library it needs needs
+# in turn (Debian's libQt6Gui needs libpng) is that library's, and not listed.
+for program in "$@"; do
+  codecs=$(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(lib(jpeg|png)[^]]*)\].*/\1/p' | tr '\n' ' ')
+  if [[ -n $codecs ]]; then
+    echo "$program: needs ${codecs% }, which only the picture readers may link" >&2
+    status=1
+  fi
+done
 exit $status
