@@ -9,6 +9,7 @@
 //                         button does, which draws its polygons over it
 #include "core/decoders/PngWriter.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/file/BrokenPipes.h"
 #include "core/file/FailureText.h"
 #include "core/file/FileDescriptor.h"
@@ -141,7 +142,7 @@ void render(const Options& options)
 {
     CommandLineView view(options);
     PolygonTree tree;
-    Editor editor(view, tree);
+    Editor editor(view, tree, registryPictureFiles());
     editor.FormCreate();
     editor.btnLoadBitmapClick();
     if (options.polygons)

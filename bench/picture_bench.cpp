@@ -6,6 +6,7 @@
 // once it is shown (copies_shown) and at most while it opens (copies_peak).
 #include "ProcessStatus.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/file/WholeFile.h"
 #include "core/decoders/JpegDecoder.h"
 #include "core/pictures/PictureFormats.h"
@@ -115,7 +116,7 @@ public:
 struct BenchEditor {
     BenchView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
     explicit BenchEditor(const std::string& path)
     {
         view.path = path;

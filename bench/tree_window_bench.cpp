@@ -7,6 +7,7 @@
 // and Ctrl+Z bringing it back with its expanded nodes.
 #include "NoView.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 #include "ui/PolygonTreeModel.h"
@@ -165,7 +166,7 @@ using bench::NoView;
 struct HistoryScene {
     PolygonTree tree;
     NoView view;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
     std::unique_ptr<Tfrmpolygons> window;
     TreeNode* patch = nullptr;
 

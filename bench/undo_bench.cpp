@@ -8,6 +8,7 @@
 #include "ProcessStatus.h"
 #include "NoView.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 
@@ -48,7 +49,7 @@ void buildSubtree(PolygonTree& tree, TreeNode* top, int nodes)
 struct Scene {
     NoView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
     TreeNode* patch = nullptr;
 
     Scene()

@@ -18,6 +18,7 @@ layers=(
   "core/metafile"
   "core/pictures"
   "core/editor core/exchange"
+  "core/editor/registry"
   "ui"
   "app"
 )

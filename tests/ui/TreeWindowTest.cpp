@@ -2,6 +2,7 @@
 // the context menu and its delete rule, in-place edits, closing and reopening,
 // undo and redo.
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "store/Failure.h"
 #include "store/PointReading.h"
 #include "store/PolygonText.h"
@@ -167,7 +168,10 @@ struct WithEditor {
     FakeView view;
     Editor editor;
 
-    explicit WithEditor(Fixture& f) : window(f.window), editor(view, f.tree) { window.setEditor(&editor); }
+    explicit WithEditor(Fixture& f) : window(f.window), editor(view, f.tree, registryPictureFiles())
+    {
+        window.setEditor(&editor);
+    }
     ~WithEditor() { window.setEditor(nullptr); }
 };
 

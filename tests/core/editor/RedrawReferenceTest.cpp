@@ -8,6 +8,7 @@
 #include "../RasterText.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
+#include "NoPictureFiles.h"
 #include "store/DetachedSubtree.h"
 #include "store/Failure.h"
 #include "store/PointReading.h"
@@ -190,7 +191,7 @@ void expectChangesCovered(const std::vector<Pixel>& before, const Raster& after,
 struct ReferenceFixture {
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
     std::int32_t width;
     std::int32_t height;
     bool followChanges; // a window follows the raster's changed tiles

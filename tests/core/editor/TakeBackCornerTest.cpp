@@ -3,6 +3,7 @@
 #include "../RasterText.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
+#include "NoPictureFiles.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 
@@ -33,7 +34,7 @@ public:
 struct CornerFixture {
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
 
     CornerFixture()
     {
