@@ -1,7 +1,7 @@
 #include "core/decoders/JpegPicture.h"
 
 #include "core/decoders/PictureReaders.h"
-#include "core/file/OutOfMemory.h"
+#include "core/raster/PictureMemory.h"
 #include "core/raster/Raster.h"
 #include "store/HugePages.h"
 

@@ -1,7 +1,7 @@
 #include "core/raster/Raster.h"
 
-#include "core/file/OutOfMemory.h"
 #include "core/platform/AvailableMemory.h"
+#include "core/raster/PictureMemory.h"
 #include "store/HugePages.h"
 
 #include <algorithm>

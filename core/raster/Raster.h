@@ -3,7 +3,7 @@
 // The raster library (core/raster/), the pixel layer: this raster, its canvas
 // and what draws on it, the tiles it keeps, the reduced picture, Image1 and
 // the picture holder TPicture.
-// It uses only store/, the file library's failures and the platform library.
+// It uses only store/ and the platform library.
 
 #include "core/raster/Canvas.h"
 #include "core/raster/ChangedTiles.h"
