@@ -13,8 +13,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 command=${1:-start}
 
-# Debian packages the build, the tests and the editor need (dpkg-dev and file
-# make the Debian package, which a test builds).
+# Debian packages the build, the tests, the benchmarks and the editor need
+# (dpkg-dev and file make the Debian package, which a test builds;
+# libjpeg-turbo-progs gives bench/run the djpeg it times the render against).
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
