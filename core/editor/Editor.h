@@ -1,5 +1,9 @@
 #pragma once
 
+// The editor library (core/editor/): the main window's handlers and state
+// machine over the polygon tree and Image1, free of any window toolkit and of
+// any picture reader: pictures come through PictureFiles, from its owner.
+
 #include "core/editor/CornerMarks.h"
 #include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
