@@ -10,6 +10,7 @@
 #include "ProgramVersion.h"
 #include "core/decoders/PngWriter.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/file/BrokenPipes.h"
 #include "core/file/FailureText.h"
 #include "core/file/FileDescriptor.h"
@@ -170,7 +171,7 @@ void render(const Options& options)
 {
     CommandLineView view(options);
     PolygonTree tree;
-    Editor editor(view, tree);
+    Editor editor(view, tree, registryPictureFiles());
     editor.FormCreate();
     editor.btnLoadBitmapClick();
     if (options.polygons)

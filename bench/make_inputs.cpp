@@ -12,6 +12,7 @@
 //
 // Each file is written beside OUT and renamed into place once complete, so an
 // interrupted run never leaves a file that looks finished.
+#include "PhotoJpeg.h"
 #include "core/file/PolygonFile.h"
 #include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
@@ -25,45 +26,16 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace {
 
 using namespace quorvel;
 
-void writeJpeg(int width, int height, const std::string& path)
+void writePhotoJpeg(int width, int height, const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         throw std::runtime_error("cannot create " + path);
-    std::vector<std::uint8_t> row(std::size_t(width) * 3);
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::uint32_t noise = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const std::int64_t y = cinfo.next_scanline;
-        for (std::int64_t x = 0; x < width; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28) - 8;
-            const std::int64_t base[3] = {(x / 24 + y / 40) % 256, (x / 16 * 3 + y / 9) % 256, (x * y / 50000) % 256};
-            for (int c = 0; c < 3; ++c)
-                row[std::size_t(x) * 3 + std::size_t(c)] = std::uint8_t(std::clamp(int(base[c]) + n, 0, 255));
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    testdata::writeJpeg(bench::photoPicture(width, height), file);
     if (std::fclose(file) != 0)
         throw std::runtime_error("cannot write " + path);
 }
@@ -131,7 +103,7 @@ int main(int argc, char** argv)
         if (kind == "jpeg" && argc == 5) {
             out = argv[4];
             partial = out + ".partial";
-            writeJpeg(positive(argv[2]), positive(argv[3]), partial);
+            writePhotoJpeg(positive(argv[2]), positive(argv[3]), partial);
         } else if (kind == "plg" && argc == 6) {
             out = argv[5];
             partial = out + ".partial";

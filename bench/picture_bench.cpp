@@ -4,8 +4,10 @@
 // restoring a 24-megapixel picture against a plain copy of its pixels. The
 // memory figures say how many full-size copies of the picture are resident
 // once it is shown (copies_shown) and at most while it opens (copies_peak).
+#include "PhotoJpeg.h"
 #include "ProcessStatus.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/file/WholeFile.h"
 #include "core/decoders/JpegDecoder.h"
 #include "core/pictures/PictureFormats.h"
@@ -24,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,45 +41,6 @@ using namespace quorvel;
 constexpr std::int32_t kWidth = 6000;
 constexpr std::int32_t kHeight = 4000; // 24 megapixels
 
-// A photo-like test picture: smooth colour waves under fine noise, so that
-// the file has the coefficients a photograph has (about 1 bit per pixel).
-std::vector<std::uint8_t> makeTestJpeg()
-{
-    std::vector<std::uint8_t> row(std::size_t(kWidth) * 3);
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = kWidth;
-    cinfo.image_height = kHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::uint32_t noise = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
-        for (int x = 0; x < kWidth; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            const int n = int(noise >> 28) - 8;
-            const int base[3] = {(x / 24 + y / 40) % 256, (x / 16 * 3 + y / 9) % 256, (x * y / 50000) % 256};
-            for (int c = 0; c < 3; ++c)
-                row[std::size_t(x) * 3 + std::size_t(c)] = std::uint8_t(std::clamp(base[c] + n, 0, 255));
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return file;
-}
-
 // The test file, written once per run and removed at its end.
 struct TestJpegFile {
     std::string path;
@@ -87,7 +49,7 @@ struct TestJpegFile {
         const char* tmp = std::getenv("TMPDIR");
         path
             = std::string(tmp != nullptr ? tmp : "/tmp") + "/quorvel-bench-" + std::to_string(::getpid()) + "-24mp.jpg";
-        const std::vector<std::uint8_t> bytes = makeTestJpeg();
+        const std::vector<std::uint8_t> bytes = testdata::writeJpeg(bench::photoPicture(kWidth, kHeight));
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
@@ -115,7 +77,7 @@ public:
 struct BenchEditor {
     BenchView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
     explicit BenchEditor(const std::string& path)
     {
         view.path = path;

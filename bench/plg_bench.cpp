@@ -14,6 +14,7 @@
 #include "ProcessStatus.h"
 #include "core/raster/Raster.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/file/PolygonFile.h"
 #include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
@@ -216,7 +217,7 @@ private:
 struct RedrawScene {
     QuietView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
     explicit RedrawScene(Layout layout)
     {
         editor.SourcePicture.assign(std::make_unique<PhotoPicture>());

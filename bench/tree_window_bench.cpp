@@ -9,6 +9,7 @@
 #include "core/editor/Editor.h"
 #include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "ui/PolygonTreeModel.h"
 #include "ui/poligonsunit.h"
 
@@ -165,7 +166,7 @@ using bench::NoView;
 struct HistoryScene {
     PolygonTree tree;
     NoView view;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
     std::unique_ptr<Tfrmpolygons> window;
     TreeNode* patch = nullptr;
 

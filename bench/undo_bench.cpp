@@ -10,6 +10,7 @@
 #include "core/editor/Editor.h"
 #include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +49,7 @@ void buildSubtree(PolygonTree& tree, TreeNode* top, int nodes)
 struct Scene {
     NoView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
     TreeNode* patch = nullptr;
 
     Scene()

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own, or of another
 # layer on its own level, or when a header, or a file outside store/, includes
-# the tree's storage (store/storage/). The layers, bottom to top, one line a
-# level (folders on one line may not include each other):
+# the tree's storage (store/storage/); and when one of the programs given after
+# the source folder, whose libraries read no pictures, needs libjpeg or libpng
+# itself (a NEEDED entry of its own: a link line reaching the decoders).
+#   scripts/check-layers.sh [SOURCE_DIR [PROGRAM...]]
+# The layers, bottom to top, one line a level (folders on one line may not
+# include each other):
 set -euo pipefail
 layers=(
   "core/platform"
@@ -19,11 +23,13 @@ layers=(
   "core/metafile"
   "core/pictures"
   "core/editor core/exchange"
+  "core/editor/registry"
   "ui"
   "app"
 )
 
 cd "${1:-$(dirname "$0")/..}"
+shift || true
 
 # The level and folder of a path, or nothing for a path outside every layer.
 declare -A level_of
@@ -63,4 +69,14 @@ while IFS=: read -r file line _; do
   status=1
 done < <(find core store ui app bench fuzz tests -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
   sort -z | xargs -0 grep -Hn '^[[:space:]]*#include "store/storage/')
+
+# The codecs' libraries a program names itself. What a library it needs needs
+# in turn (Debian's libQt6Gui needs libpng) is that library's, and not listed.
+for program in "$@"; do
+  codecs=$(readelf -d "$program" | sed -nE 's/.*\(NEEDED\).*\[(lib(jpeg|png)[^]]*)\].*/\1/p' | tr '\n' ' ')
+  if [[ -n $codecs ]]; then
+    echo "$program: needs ${codecs% }, which only the picture readers may link" >&2
+    status=1
+  fi
+done
 exit $status

@@ -13,10 +13,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 command=${1:-start}
 
-# Debian packages the build, the tests and the editor need (dpkg-dev and file
-# make the Debian package, which a test builds; help2man makes the manual
-# pages; the package's test checks it with lintian and its AppStream metadata
-# with appstream's appstreamcli).
+# Debian packages the build, the tests, the benchmarks and the editor need
+# (dpkg-dev and file make the Debian package, which a test builds; help2man
+# makes the manual pages; the package's test checks it with lintian and its
+# AppStream metadata with appstream's appstreamcli; libjpeg-turbo-progs gives
+# bench/run the djpeg it times the render against).
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "ui/BevelPanel.h"
 #include "ui/BusyCursor.h"
 #include "ui/ConfirmBox.h"
@@ -70,7 +71,8 @@ QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 
 } // namespace
 
-TfrmPrincipal::TfrmPrincipal(PolygonTree& tree, QWidget* parent) : QWidget(parent), editor_(*this, tree)
+TfrmPrincipal::TfrmPrincipal(PolygonTree& tree, QWidget* parent)
+    : QWidget(parent), editor_(*this, tree, registryPictureFiles())
 {
     setWindowTitle(QStringLiteral("Editor de Quorvel"));
     setWindowIcon(programIcon());

@@ -2,7 +2,7 @@
 // of bitmap files, icon images and metafile records.
 #include "core/decoders/Dib.h"
 
-#include "core/file/OutOfMemory.h"
+#include "core/raster/PictureMemory.h"
 #include "core/raster/Raster.h"
 #include "store/Failure.h"
 

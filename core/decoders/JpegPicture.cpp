@@ -1,8 +1,8 @@
 #include "core/decoders/JpegPicture.h"
 
 #include "core/decoders/PictureReaders.h"
-#include "core/file/OutOfMemory.h"
 #include "core/platform/HugePages.h"
+#include "core/raster/PictureMemory.h"
 #include "core/raster/Raster.h"
 
 #include <algorithm>

@@ -1,13 +1,18 @@
 #pragma once
 
+// The editor library (core/editor/): the main window's handlers and state
+// machine over the polygon tree and Image1, free of any window toolkit and of
+// any picture reader: pictures come through PictureFiles, from its owner.
+
 #include "core/editor/CornerMarks.h"
 #include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
-#include "core/pictures/Picture.h"
 #include "core/raster/ImageControl.h"
 #include "core/redraw/StoredPolygons.h"
 #include "store/format/Point.h"
 #include "store/format/PolygonLimits.h"
+#include "core/editor/PictureFiles.h"
+#include "core/raster/Picture.h"
 
 #include <array>
 #include <cstdint>
@@ -45,10 +50,15 @@ struct EditorState {
 };
 
 // The main window's handlers, free of any window toolkit. The window binds its
-// events to them; tests call them directly with a fake view.
+// events to them; tests call them directly with a fake view. Pictures are
+// opened through pictureFiles, which the owner keeps alive as long as the
+// editor.
 class Editor {
 public:
-    Editor(EditorView& view, PolygonTree& tree) : view_(view), tree_(tree), storedPolygons_(tree), history_(tree) {}
+    Editor(EditorView& view, PolygonTree& tree, const PictureFiles& pictureFiles)
+        : view_(view), tree_(tree), pictureFiles_(pictureFiles), storedPolygons_(tree), history_(tree)
+    {
+    }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -129,13 +139,14 @@ private:
     // Unsaved points: asks about them and saves on Yes.
     void offerToSave();
 
-    // Sets up OD's default extension and filter from the picture formats.
+    // Sets up OD's default extension and filter from pictureFiles_.
     void setUpPictureDialog();
     void clearPoints();
     void showPending();
 
     EditorView& view_;
     PolygonTree& tree_;
+    const PictureFiles& pictureFiles_;
     StoredPolygons storedPolygons_;
     EditHistory history_;
     EditorState state_;

@@ -2,8 +2,6 @@
 // picture.
 #include "core/editor/Editor.h"
 
-#include "core/pictures/PictureFormats.h"
-
 #include <memory>
 
 namespace quorvel {
@@ -11,8 +9,8 @@ namespace quorvel {
 void Editor::setUpPictureDialog()
 {
     OD.title = "Abrir Imagen";
-    OD.defaultExt = defaultPictureExtension();
-    OD.filter = pictureFilter();
+    OD.defaultExt = pictureFiles_.defaultExtension();
+    OD.filter = pictureFiles_.openFilter();
     OD.mustExist = true;
 }
 
@@ -22,7 +20,7 @@ void Editor::btnLoadBitmapClick()
     if (!chosen)
         return;
     // A file that cannot be read fails here, before anything has changed.
-    std::unique_ptr<Graphic> picture = loadPictureFile(*chosen);
+    std::unique_ptr<Graphic> picture = pictureFiles_.load(*chosen);
     SourcePicture.assign(std::move(picture));
     paintSourcePicture();
     view_.setButtonEnabled(ToolButton::btnNewPol, true);

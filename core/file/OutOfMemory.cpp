@@ -2,12 +2,6 @@
 
 namespace quorvel {
 
-Failure notEnoughMemoryForPicture(std::int64_t width, std::int64_t height)
-{
-    return Failure("Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height)
-                   + " pixels");
-}
-
 Failure notEnoughMemoryToRead(const std::string& path) { return Failure("Not enough memory to read file " + path); }
 
 } // namespace quorvel

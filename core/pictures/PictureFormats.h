@@ -1,7 +1,7 @@
 #pragma once
 
 // The pictures library (core/pictures/), the picture registry: the reader a
-// file's kind picks, from the decoders or the metafile player, and TPicture.
+// file's kind picks, from the decoders or the metafile player.
 
 #include "core/raster/Graphic.h"
 

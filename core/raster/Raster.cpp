@@ -1,8 +1,8 @@
 #include "core/raster/Raster.h"
 
-#include "core/file/OutOfMemory.h"
 #include "core/platform/AvailableMemory.h"
 #include "core/platform/HugePages.h"
+#include "core/raster/PictureMemory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,9 @@
 #pragma once
 
 // The raster library (core/raster/), the pixel layer: this raster, its canvas
-// and what draws on it, the tiles it keeps, the reduced picture and Image1.
-// It uses only store/, the file library's failures and the platform library.
+// and what draws on it, the tiles it keeps, the reduced picture, Image1 and
+// the picture holder TPicture.
+// It uses only store/ and the platform library.
 
 #include "core/raster/Canvas.h"
 #include "core/raster/ChangedTiles.h"

@@ -2,6 +2,7 @@
 // the context menu and its delete rule, in-place edits, closing and reopening,
 // undo and redo.
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "store/Failure.h"
 #include "store/format/PointReading.h"
 #include "store/format/PolygonText.h"
@@ -167,7 +168,10 @@ struct WithEditor {
     FakeView view;
     Editor editor;
 
-    explicit WithEditor(Fixture& f) : window(f.window), editor(view, f.tree) { window.setEditor(&editor); }
+    explicit WithEditor(Fixture& f) : window(f.window), editor(view, f.tree, registryPictureFiles())
+    {
+        window.setEditor(&editor);
+    }
     ~WithEditor() { window.setEditor(nullptr); }
 };
 
@@ -250,6 +254,7 @@ private slots:
     void undoAndRedoBringBackTheTreeAndItsLook();
     void undoOfALoadBringsBackTheWholeLook();
     void openLabelEditorKeepsItsOwnUndo();
+    void viewReadsTheTreeAgainAfterAChangeItMissed();
 
 private:
     std::unique_ptr<Fixture> f;
@@ -924,6 +929,55 @@ void TreeWindowTest::openLabelEditorKeepsItsOwnUndo()
     pressKeys(w, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(e.editor.history().stepsDone(), 0);
     QCOMPARE(f->node("0/2")->label(), "Polygon 2");
+}
+
+// The labels the view shows, every node expanded, from the top down.
+QStringList shownLabels(QTreeView* view)
+{
+    view->expandAll();
+    QStringList labels;
+    for (QModelIndex index = view->model()->index(0, 0); index.isValid(); index = view->indexBelow(index))
+        labels << index.data().toString();
+    return labels;
+}
+
+// A view that runs out of memory while told of a change: the model stops
+// telling the views, lets the tree go on changing, and once the change is over
+// has them read the whole tree again; from then on it follows in step.
+void TreeWindowTest::viewReadsTheTreeAgainAfterAChangeItMissed()
+{
+    f->window.show();
+    PolygonTreeModel& model = f->window.model();
+    bool failNext = true;
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, &f->window, [&failNext] {
+        if (std::exchange(failNext, false))
+            throw std::bad_alloc();
+    });
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy relabelled(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    f->appendPolygon(3); // seven insertions, the first one failing
+    f->tree.setLabel(f->node("0/0"), "Polygon zero");
+    f->tree.remove(f->node("0/1"));
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(relabelled.count(), 0);
+    QCOMPARE(resets.count(), 0);
+
+    QTRY_COMPARE(resets.count(), 1);
+    QStringList labels;
+    f->tree.visitInPreorder([&](const TreeNode& node, std::size_t) { labels << PolygonTreeModel::labelText(node); });
+    QCOMPARE(shownLabels(f->window.polygons), labels);
+    QVERIFY(labels.contains(QStringLiteral("Polygon zero")));
+    QVERIFY(!labels.contains(QString::fromStdString(polygonLabel(1))));
+
+    f->appendPolygon(4);
+    QCOMPARE(inserted.count(), 7);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model.rowCount(model.indexOf(f->node("0"))), 4);
+    QCOMPARE(shownLabels(f->window.polygons).size(), labels.size() + 7);
 }
 
 } // namespace quorvel

@@ -1,6 +1,6 @@
 #include "core/metafile/records/MetafileHeader.h"
 
-#include "core/file/OutOfMemory.h"
+#include "core/raster/PictureMemory.h"
 #include "core/raster/Raster.h"
 #include "store/Failure.h"
 

@@ -1,4 +1,5 @@
 #include "core/editor/Editor.h"
+#include "NoPictureFiles.h"
 #include "FailingAllocation.h"
 #include "FakeView.h"
 #include "../RasterText.h"
@@ -20,7 +21,7 @@ namespace {
 struct CaptureFixture {
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
     std::size_t nextCorner = 0;
 
     explicit CaptureFixture(std::int32_t width = 40, std::int32_t height = 30)

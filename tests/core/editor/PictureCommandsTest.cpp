@@ -1,6 +1,7 @@
 #include "../picture/PictureTestFiles.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 #include "store/tree/PolygonTree.h"
@@ -53,7 +54,7 @@ private:
 struct BackgroundFixture {
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, registryPictureFiles()};
 
     BackgroundFixture() { editor.FormCreate(); }
 

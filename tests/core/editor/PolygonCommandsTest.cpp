@@ -3,6 +3,7 @@
 #include "../RasterText.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
+#include "NoPictureFiles.h"
 #include "store/Failure.h"
 #include "store/format/PolygonText.h"
 #include "store/tree/PolygonTree.h"
@@ -54,7 +55,7 @@ class PolygonCommandsTest : public testing::Test {
 protected:
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
     testing_support::TempFolder folder{"plgcmd"};
     const fs::path& dir = folder.dir();
 

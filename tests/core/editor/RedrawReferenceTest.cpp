@@ -10,6 +10,7 @@
 #include "core/editor/Editor.h"
 #include "core/redraw/Redraw.h"
 #include "store/tree/DetachedSubtree.h"
+#include "NoPictureFiles.h"
 #include "store/Failure.h"
 #include "store/format/PointReading.h"
 #include "store/format/PolygonLimits.h"
@@ -191,7 +192,7 @@ void expectChangesCovered(const std::vector<Pixel>& before, const Raster& after,
 struct ReferenceFixture {
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
     std::int32_t width;
     std::int32_t height;
     bool followChanges; // a window follows the raster's changed tiles

@@ -1,5 +1,6 @@
 // The redraw: every stored polygon over a clean copy of the picture.
 #include "core/editor/Editor.h"
+#include "NoPictureFiles.h"
 #include "FakeView.h"
 #include "../RasterText.h"
 #include "store/Failure.h"
@@ -47,7 +48,7 @@ using PolygonText = std::vector<PointText>;
 struct RedrawFixture {
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
 
     explicit RedrawFixture(std::int32_t width = 12, std::int32_t height = 8)
     {

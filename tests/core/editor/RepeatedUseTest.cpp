@@ -3,6 +3,7 @@
 // may pile up between rounds; in the sanitizer build LeakSanitizer checks at
 // exit that nothing was lost on the way either.
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "FakeView.h"
 #include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
@@ -34,7 +35,7 @@ TEST(RepeatedUseTest, LoadRestoreCaptureSaveLoadRedrawKeepsNothingBehind)
 
     FakeView view;
     PolygonTree tree;
-    Editor editor(view, tree);
+    Editor editor(view, tree, registryPictureFiles());
     editor.FormCreate();
     createRoot(tree);
     for (int round = 0; round < 3; ++round) {

@@ -5,6 +5,7 @@
 #include "core/editor/Editor.h"
 #include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
+#include "NoPictureFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ public:
 struct CornerFixture {
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
 
     CornerFixture()
     {

@@ -6,6 +6,7 @@
 #include "FailingAllocation.h"
 #include "FakeView.h"
 #include "core/editor/Editor.h"
+#include "NoPictureFiles.h"
 #include "store/Failure.h"
 #include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
@@ -47,7 +48,7 @@ class UndoFixture {
 public:
     FakeView view;
     PolygonTree tree;
-    Editor editor{view, tree};
+    Editor editor{view, tree, noPictureFiles()};
     testing_support::TempFolder folder{"undo"};
     const fs::path& dir = folder.dir();
 

@@ -3,6 +3,8 @@
 // draws.
 #include "ExchangeFiles.h"
 #include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
+#include "core/redraw/StoredPolygons.h"
 #include "core/exchange/Conversion.h"
 #include "core/exchange/TreeFit.h"
 #include "core/raster/Raster.h"
@@ -41,7 +43,7 @@ std::string capturedByTheEditor(const std::vector<Corners>& polygons)
 {
     FakeView view;
     PolygonTree tree;
-    Editor editor(view, tree);
+    Editor editor(view, tree, registryPictureFiles());
     editor.FormCreate();
     createRoot(tree);
     editor.Image1.assignBitmap(Raster(40, 30));

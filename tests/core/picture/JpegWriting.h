@@ -1,7 +1,7 @@
 #pragma once
 
-// JPEG files made for the tests by libjpeg itself, and a way to make one lie
-// about its size.
+// JPEG files made for the tests and the benchmarks by libjpeg itself, and a
+// way to make one lie about its size.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,36 +16,68 @@
 
 namespace quorvel::testdata {
 
-// A width x height JPEG of components samples a pixel in inSpace: configure
-// sets what the file is to be once libjpeg's defaults are in, and rowOf gives
-// the samples of row y.
-inline std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, J_COLOR_SPACE inSpace,
-                                           int components, const std::function<void(jpeg_compress_struct&)>& configure,
-                                           const std::function<const std::uint8_t*(std::int32_t y)>& rowOf)
+// How a picture's JPEG is made: a width x height picture of components
+// samples a pixel in inSpace; configure sets what the file is to be once
+// libjpeg's defaults are in, and rowOf gives the samples of row y, asked for
+// from the top down, once each.
+struct JpegPicture {
+    std::int32_t width;
+    std::int32_t height;
+    J_COLOR_SPACE inSpace;
+    int components;
+    std::function<void(jpeg_compress_struct&)> configure;
+    std::function<const std::uint8_t*(std::int32_t y)> rowOf;
+};
+
+// Compresses picture into the destination setDestination gives cinfo.
+inline void compressJpeg(const JpegPicture& picture,
+                         const std::function<void(jpeg_compress_struct&)>& setDestination)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);
     jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = components;
-    cinfo.in_color_space = inSpace;
+    setDestination(cinfo);
+    cinfo.image_width = JDIMENSION(picture.width);
+    cinfo.image_height = JDIMENSION(picture.height);
+    cinfo.input_components = picture.components;
+    cinfo.in_color_space = picture.inSpace;
     jpeg_set_defaults(&cinfo);
-    configure(cinfo);
+    picture.configure(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rowOf(std::int32_t(cinfo.next_scanline)));
+        JSAMPROW row = const_cast<JSAMPROW>(picture.rowOf(std::int32_t(cinfo.next_scanline)));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
     jpeg_destroy_compress(&cinfo);
+}
+
+// The JPEG of picture, in memory.
+inline std::vector<std::uint8_t> writeJpeg(const JpegPicture& picture)
+{
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    compressJpeg(picture, [&](jpeg_compress_struct& cinfo) { jpeg_mem_dest(&cinfo, &buffer, &size); });
+    std::vector<std::uint8_t> file(buffer, buffer + size);
     std::free(buffer);
     return file;
+}
+
+// The JPEG of picture written to file as it is made, a row at a time, so that
+// a picture of any size needs only a row of memory.
+inline void writeJpeg(const JpegPicture& picture, std::FILE* file)
+{
+    compressJpeg(picture, [file](jpeg_compress_struct& cinfo) { jpeg_stdio_dest(&cinfo, file); });
+}
+
+// A width x height JPEG of components samples a pixel in inSpace, as
+// JpegPicture says.
+inline std::vector<std::uint8_t> writeJpeg(std::int32_t width, std::int32_t height, J_COLOR_SPACE inSpace,
+                                           int components, const std::function<void(jpeg_compress_struct&)>& configure,
+                                           const std::function<const std::uint8_t*(std::int32_t y)>& rowOf)
+{
+    return writeJpeg(JpegPicture{width, height, inSpace, components, configure, rowOf});
 }
 
 // The JPEG with its frame header (the first SOF0, SOF1, SOF2, SOF9 or SOF10
