@@ -7,12 +7,12 @@
 #include "core/editor/CornerMarks.h"
 #include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
+#include "core/editor/PictureFiles.h"
 #include "core/raster/ImageControl.h"
+#include "core/raster/Picture.h"
 #include "core/redraw/StoredPolygons.h"
 #include "store/format/Point.h"
 #include "store/format/PolygonLimits.h"
-#include "core/editor/PictureFiles.h"
-#include "core/raster/Picture.h"
 
 #include <array>
 #include <cstdint>
