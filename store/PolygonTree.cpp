@@ -113,6 +113,19 @@ void PolygonTree::releaseLabel(TreeNode& node) noexcept
 
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
 {
+    const Address listAddress = listOf(parent);
+    const int count = listAddress == WordSpace::kNone ? 0 : static_cast<int>(list(listAddress)[TreeNode::kListCount]);
+    return insertChild(parent, count, label);
+}
+
+TreeNode* PolygonTree::insertChild(TreeNode* parent, int row, std::string_view label)
+{
+    {
+        const Address listAddress = listOf(parent);
+        const std::uint32_t count = listAddress == WordSpace::kNone ? 0 : list(listAddress)[TreeNode::kListCount];
+        if (row < 0 || static_cast<std::uint32_t>(row) > count)
+            throw Failure("List index out of bounds (" + std::to_string(row) + ")");
+    }
     Address created = WordSpace::kNone;
     Address listAddress = WordSpace::kNone;
     try {
@@ -128,20 +141,15 @@ TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
     } catch (const std::length_error&) {
         throw Failure("Unable to insert an item");
     }
-    std::uint32_t* entries = list(listAddress);
-    TreeNode* appended = node(created);
-    const std::uint32_t row = entries[TreeNode::kListCount];
     if (notifying())
         for (TreeObserver* o : observers_)
-            o->aboutToInsert(parent, static_cast<int>(row));
-    entries[TreeNode::kListEntries + row] = created;
-    appended->entry_ = listAddress + TreeNode::kListEntries + row;
-    entries[TreeNode::kListCount] = row + 1;
+            o->aboutToInsert(parent, row);
+    insertEntry(listAddress, static_cast<std::uint32_t>(row), created);
     ++nodeCount_;
     if (notifying())
         for (TreeObserver* o : observers_)
-            o->inserted(parent, static_cast<int>(row));
-    return appended;
+            o->inserted(parent, row);
+    return node(created);
 }
 
 TreeNode* PolygonTree::firstTopLevel() const

@@ -131,6 +131,9 @@ public:
     // tree as it was, when no further node can be taken.
     TreeNode* appendChild(TreeNode* parent, std::string_view label);
     TreeNode* appendTopLevel(std::string_view label) { return appendChild(nullptr, label); }
+    // The same, as child row of parent (0 <= row <= its child count): the
+    // children from row on move down one. Observers hear an insertion at row.
+    TreeNode* insertChild(TreeNode* parent, int row, std::string_view label);
 
     int topLevelCount() const noexcept
     {
