@@ -139,6 +139,60 @@ void EditHistory::setLabel(TreeNode* node, std::string_view label)
     makeAndRecord(std::move(command), [&edit] { edit.setNow(); });
 }
 
+void EditHistory::setLabels(std::vector<LabelEdit> edits)
+{
+    std::vector<LabelsCommand::Edit> changes;
+    changes.reserve(edits.size());
+    for (LabelEdit& edit : edits)
+        if (edit.node->label() != edit.label)
+            changes.push_back({edit.node, std::string(edit.node->label()), std::move(edit.label)});
+    if (changes.empty())
+        return;
+    auto command = std::make_unique<LabelsCommand>(tree_, std::move(changes));
+    command->viewBefore = remember({});
+    LabelsCommand& edit = *command;
+    bool torn = false;
+    try {
+        makeAndRecord(std::move(command), [&edit, &torn] {
+            try {
+                edit.setNow();
+            } catch (...) {
+                torn = edit.torn();
+                throw;
+            }
+        });
+    } catch (...) {
+        if (torn)
+            clear();
+        throw;
+    }
+}
+
+TreeNode* EditHistory::insertSubtree(TreeNode* parent, int row, std::string_view label,
+                                     const std::function<void(TreeNode*)>& fill)
+{
+    std::unique_ptr<TreeViewMemo> viewBefore = remember({});
+    TreeNode* top = nullptr;
+    {
+        const Making making(*this);
+        top = tree_.insertChild(parent, row, label);
+        try {
+            fill(top);
+        } catch (...) {
+            tree_.remove(top);
+            throw;
+        }
+    }
+    try {
+        auto command = std::make_unique<SubtreeCommand>(tree_, SubtreeCommand::Change::Addition, top);
+        command->viewBefore = std::move(viewBefore);
+        push(std::move(command));
+    } catch (...) {
+        clear(); // made but not recorded, as an Addition does
+    }
+    return top;
+}
+
 void EditHistory::makeAndRecord(std::unique_ptr<TreeCommand> command, const std::function<void()>& change)
 {
     {

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QUndoStack;
 
@@ -67,6 +69,18 @@ public:
     void deleteSubtree(TreeNode* node);
     // Gives node the label's bytes; no step when they are the bytes it has.
     void setLabel(TreeNode* node, std::string_view label);
+    // Gives each node its label as one step; none when no label changes.
+    // When one cannot be set, those set are put back and the failure passes on.
+    struct LabelEdit {
+        TreeNode* node;
+        std::string label;
+    };
+    void setLabels(std::vector<LabelEdit> edits);
+    // Inserts a node labelled label as child row of parent, and what fill
+    // appends under it, as one step. When fill fails, the node goes again
+    // and the failure passes on: nothing changes.
+    TreeNode* insertSubtree(TreeNode* parent, int row, std::string_view label,
+                            const std::function<void(TreeNode*)>& fill);
     // Replaces the whole tree by what fill makes in it from empty; observers
     // hear one reset. When fill fails half way, what it made stays and is
     // recorded, and its failure is thrown.

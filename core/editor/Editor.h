@@ -4,6 +4,7 @@
 #include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
 #include "core/editor/StoredPolygons.h"
+#include "core/editor/edit/EditMode.h"
 #include "core/pictures/Picture.h"
 #include "core/raster/ImageControl.h"
 #include "store/Point.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace quorvel {
@@ -48,7 +50,10 @@ struct EditorState {
 // events to them; tests call them directly with a fake view.
 class Editor {
 public:
-    Editor(EditorView& view, PolygonTree& tree) : view_(view), tree_(tree), storedPolygons_(tree), history_(tree) {}
+    Editor(EditorView& view, PolygonTree& tree)
+        : view_(view), tree_(tree), storedPolygons_(tree), history_(tree), editMode_(tree, history_)
+    {
+    }
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -106,6 +111,20 @@ public:
     // as an edit does; with nothing to take, nothing happens.
     void undoTreeChange();
     void redoTreeChange();
+    // Ctrl+Z in the main window: while a capture runs, takes back the last
+    // corner as Backspace does; otherwise undoes the last change to the tree.
+    void undoKey();
+
+    // The edit mode on the picture (core/editor/edit/EditMode.h). It can be
+    // entered only while no capture runs ("E" or "M"): false when it cannot;
+    // starting a new polygon leaves it.
+    bool enterEditMode() noexcept;
+    void leaveEditMode() noexcept { editMode_.leave(); }
+    EditMode& editMode() noexcept { return editMode_; }
+    // Makes one edit of the edit mode, while it is on (nothing otherwise):
+    // a step of the history, unsaved work, and the picture redrawn.
+    void editPolygons(const std::function<void(PolygonEdits&)>& edit);
+
     // The tree window's edits, made as steps of the history: "Borrar" by the
     // delete rule (true when it deleted), and an in-place label edit.
     bool deleteTreeNode(TreeNode* node);
@@ -133,11 +152,16 @@ private:
     void setUpPictureDialog();
     void clearPoints();
     void showPending();
+    // After a change to the tree while no capture runs, Image1 shows what
+    // btnRefreshClick gives on the tree; the redraw's failure (a polygon it
+    // cannot read) is not reported again for it.
+    void redrawAfterTreeChange();
 
     EditorView& view_;
     PolygonTree& tree_;
     StoredPolygons storedPolygons_;
     EditHistory history_;
+    EditMode editMode_;
     EditorState state_;
     CornerMarks cornerMarks_;
     // btnSalirClick has asked and is closing the window: no second question.

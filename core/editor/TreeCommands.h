@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
 
@@ -101,6 +103,38 @@ private:
     TreeNode* node_;
     std::string before_;
     std::string after_;
+};
+
+// Several labels edited as one step (a corner or a polygon moved). Each
+// direction sets every label or, when one cannot be set, puts back those it
+// set and fails, so that the step is in the tree whole or not at all.
+class LabelsCommand final : public TreeCommand {
+public:
+    struct Edit {
+        TreeNode* node;
+        std::string before;
+        std::string after;
+    };
+    LabelsCommand(PolygonTree& tree, std::vector<Edit> edits) : tree_(tree), edits_(std::move(edits)) {}
+
+    bool applied() const noexcept override { return applied_; }
+    TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {}; }
+    void setNow() { apply(); }
+    // A label could not be put back after a failure: the tree holds part of
+    // the step, which the history then cannot follow.
+    bool torn() const noexcept { return torn_; }
+
+protected:
+    void apply() override;
+    void takeBack() override;
+
+private:
+    void setAll(bool after);
+
+    PolygonTree& tree_;
+    std::vector<Edit> edits_;
+    bool applied_ = false;
+    bool torn_ = false;
 };
 
 // The whole tree replaced (a polygon file loaded): the tree's contents are

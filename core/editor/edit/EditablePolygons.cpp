@@ -85,7 +85,7 @@ std::span<const TPoint> EditablePolygons::corners(const TreeNode& polygon)
 std::size_t EditablePolygons::bytesKept() const noexcept
 {
     // The R-tree's nodes hold about a value and a half for each value stored.
-    return slots_.capacity() * sizeof(Slot) + touched_.capacity() * sizeof(decltype(touched_)::value_type)
+    return slots_.capacity() * sizeof(Slot) + touched_.capacity() * sizeof(std::uintptr_t)
         + index_->tree.size() * sizeof(Index::Value) * 3 / 2;
 }
 

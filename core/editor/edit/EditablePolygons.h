@@ -68,6 +68,8 @@ public:
     // The corners of an editable polygon, read from the tree.
     std::span<const TPoint> corners(const TreeNode& polygon);
 
+    PolygonTree& tree() const noexcept { return tree_; }
+
     // The bytes kept beside the tree, for the memory figure.
     std::size_t bytesKept() const noexcept;
 
