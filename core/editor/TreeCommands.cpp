@@ -47,6 +47,14 @@ void SubtreeCommand::takeBack()
         takeOut();
 }
 
+std::size_t LabelsCommand::heldBytes() const noexcept
+{
+    std::size_t bytes = sizeof *this + edits_.capacity() * sizeof(Edit);
+    for (const Edit& edit : edits_)
+        bytes += edit.before.capacity() + edit.after.capacity();
+    return bytes;
+}
+
 void LabelsCommand::apply()
 {
     setAll(true);

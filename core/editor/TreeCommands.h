@@ -6,6 +6,7 @@
 
 #include <QUndoCommand>
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace quorvel {
+
+// What a node of the tree takes, on average over the trees the capture
+// writes: the node and its entry in its parent's list (20 bytes), the box of
+// a label longer than 7 bytes ("Point 10", "Polygon 5") for some, and the
+// slack of grown lists.
+inline constexpr std::size_t kTreeBytesPerNode = 25;
 
 // One step of the history (core/editor/EditHistory.h) on Qt's undo stack.
 // A command knows from the tree whether its change is in it, and makes or
@@ -30,6 +37,9 @@ public:
     virtual bool applied() const noexcept = 0;
     // What the next step (undo when applied, redo when not) takes out of the tree.
     virtual TreeViewKeeper::Leaving leavingOnNextStep() const noexcept = 0;
+    // The memory the step keeps beside the tree: the nodes it holds out of
+    // the tree, the labels it keeps, itself.
+    virtual std::size_t heldBytes() const noexcept = 0;
 
     void undo() final;
     void redo() final;
@@ -62,6 +72,7 @@ public:
 
     bool applied() const noexcept override { return held_.holdsNodes() == (change_ == Change::Deletion); }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override;
+    std::size_t heldBytes() const noexcept override { return sizeof *this + held_.nodeCount() * kTreeBytesPerNode; }
     // Makes the deletion; a failure is thrown, and applied() says whether
     // the subtree went before it.
     void deleteNow() { apply(); }
@@ -91,6 +102,7 @@ public:
     // The two labels differ, so the node's label says which is in the tree.
     bool applied() const noexcept override { return node_->label() == after_; }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {}; }
+    std::size_t heldBytes() const noexcept override { return sizeof *this + before_.capacity() + after_.capacity(); }
     bool changesAnything() const noexcept { return before_ != after_; }
     void setNow() { apply(); }
 
@@ -119,6 +131,7 @@ public:
 
     bool applied() const noexcept override { return applied_; }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {}; }
+    std::size_t heldBytes() const noexcept override;
     void setNow() { apply(); }
     // A label could not be put back after a failure: the tree holds part of
     // the step, which the history then cannot follow.
@@ -145,6 +158,10 @@ public:
 
     bool applied() const noexcept override { return applied_; }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {nullptr, true}; }
+    std::size_t heldBytes() const noexcept override
+    {
+        return sizeof *this + (aside_.nodeCount() + aside_.detachedNodeCount()) * kTreeBytesPerNode;
+    }
     // Sets the tree's contents aside, leaving it empty for the new ones.
     void setAside() { apply(); }
 
