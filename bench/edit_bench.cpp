@@ -12,10 +12,10 @@
 #include "core/editor/edit/EditablePolygons.h"
 #include "core/editor/edit/OutlineGeometry.h"
 #include "core/editor/edit/PolygonEdits.h"
-#include "core/raster/Graphic.h"
 #include "store/PointReading.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
+#include "tests/core/BlankPicture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,19 +32,6 @@ using namespace quorvel;
 
 constexpr int kPolygons = 100000;
 constexpr double kTolerance = 4;
-
-// A picture of the size that paints nothing: the raster stays white.
-class PlainPicture : public Graphic {
-public:
-    PlainPicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
-    std::int32_t width() override { return width_; }
-    std::int32_t height() override { return height_; }
-    void paint(Raster& /*raster*/) override {}
-
-private:
-    std::int32_t width_;
-    std::int32_t height_;
-};
 
 // Width and height of a picture of megapixels millions of pixels, 4:3.
 TPoint pictureSize(std::int64_t megapixels)
@@ -142,7 +129,7 @@ struct CommitScene {
     {
         editor.FormCreate();
         fillTree(tree, size);
-        editor.SourcePicture.assign(std::make_unique<PlainPicture>(size.X, size.Y));
+        editor.SourcePicture.assign(std::make_unique<BlankPicture>(size.X, size.Y));
         editor.pictureRestore();
         editor.btnRefreshClick();
         editor.enterEditMode();

@@ -248,7 +248,10 @@ const TreeNode* EditablePolygons::polygonOf(const TreeNode* node) const noexcept
     return nullptr;
 }
 
-void EditablePolygons::inserted(const TreeNode* parent, int row) noexcept
+// A child of parent at row was put in or is about to go: a polygon gets or
+// loses its slot, a point or coordinate marks its polygon to read again, and
+// a top-level node at row 0 is the polygons' parent itself.
+void EditablePolygons::childChanged(const TreeNode* parent, int row, bool added) noexcept
 {
     if (!current_)
         return;
@@ -258,34 +261,19 @@ void EditablePolygons::inserted(const TreeNode* parent, int row) noexcept
         return;
     }
     followOrForget([&] {
-        if (parent == tree_.rootNode()) {
+        if (parent != tree_.rootNode()) {
+            if (const TreeNode* polygon = polygonOf(parent))
+                touched_.push_back(polygon);
+        } else if (added) {
             const TreeNode* polygon = parent->child(row);
             slots_.insert(slots_.begin() + row, Slot{polygon, {}, State::NoCorners});
             touched_.push_back(polygon);
-        } else if (const TreeNode* polygon = polygonOf(parent)) {
-            touched_.push_back(polygon);
-        }
-    });
-}
-
-void EditablePolygons::aboutToRemove(const TreeNode* parent, int row) noexcept
-{
-    if (!current_)
-        return;
-    if (parent == nullptr) {
-        if (row == 0)
-            forgetAll();
-        return;
-    }
-    followOrForget([&] {
-        if (parent == tree_.rootNode()) {
+        } else {
             const auto slot = slots_.begin() + row;
             unindex(*slot);
             std::erase(touched_, slot->polygon);
             slots_.erase(slot);
             recount_ = true;
-        } else if (const TreeNode* polygon = polygonOf(parent)) {
-            touched_.push_back(polygon);
         }
     });
 }

@@ -92,8 +92,9 @@ private:
     void followOrForget(Note note) noexcept;
     void forgetAll() noexcept;
 
-    void inserted(const TreeNode* parent, int row) noexcept override;
-    void aboutToRemove(const TreeNode* parent, int row) noexcept override;
+    void childChanged(const TreeNode* parent, int row, bool added) noexcept;
+    void inserted(const TreeNode* parent, int row) noexcept override { childChanged(parent, row, true); }
+    void aboutToRemove(const TreeNode* parent, int row) noexcept override { childChanged(parent, row, false); }
     void labelChanged(const TreeNode* node) noexcept override;
     void reset() noexcept override { forgetAll(); }
 
