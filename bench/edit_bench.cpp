@@ -4,6 +4,8 @@
 // EditPick: what a mouse move asks in the mode, the polygon and part under the
 // pointer, through the R-tree of outlines; the baseline looks at every
 // polygon as the rule says, reading its corners from the tree.
+// The counters: the index's bytes as it counts them, the heap it took as
+// glibc's allocator counts it (mallinfo2), and the tree's nodes.
 // EditCommit: a corner moved and Image1 made equal to the redraw again (the
 // step, the tree's notices, the restore and the redraw), beside the redraw
 // alone, on the 12-megapixel picture.
@@ -18,6 +20,8 @@
 #include "tests/core/BlankPicture.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -80,9 +84,11 @@ void EditPick_ours(benchmark::State& state)
     const TPoint size = pictureSize(state.range(0));
     PolygonTree tree;
     fillTree(tree, size);
-    EditablePolygons polygons(tree);
     const std::vector<TPoint> places = pointerPlaces(tree, size);
+    const std::size_t before = mallinfo2().uordblks;
+    EditablePolygons polygons(tree);
     polygons.pick(places[0], kTolerance); // the index is built once, at the first pick
+    state.counters["index_heap_bytes"] = double(mallinfo2().uordblks) - double(before);
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(polygons.pick(places[i++ % places.size()], kTolerance));
