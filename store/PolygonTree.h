@@ -234,6 +234,9 @@ private:
     // made or moved to have room for one more entry.
     Address listWithRoom(TreeNode* parent);
     Address newNode(std::string_view label);
+    // Puts a new node into parent's list at row at, or last for kAtTheEnd.
+    static constexpr std::uint32_t kAtTheEnd = UINT32_MAX;
+    TreeNode* insertNode(TreeNode* parent, std::uint32_t at, std::string_view label);
     void assignLabel(TreeNode& node, std::string_view text);
     void releaseLabel(TreeNode& node) noexcept;
     // Takes the entry at row out of the list at address, which goes when empty.

@@ -19,7 +19,8 @@ namespace quorvel {
 // What a node of the tree takes, on average over the trees the capture
 // writes: the node and its entry in its parent's list (20 bytes), the box of
 // a label longer than 7 bytes ("Point 10", "Polygon 5") for some, and the
-// slack of grown lists.
+// slack of grown lists. bench_tree's TreeBuild measures 25 to 28 bytes a
+// node over such trees of 250,000 to 1,000,000 nodes.
 inline constexpr std::size_t kTreeBytesPerNode = 25;
 
 // One step of the history (core/editor/EditHistory.h) on Qt's undo stack.
