@@ -5,6 +5,8 @@
 #include "store/DeleteRule.h"
 #include "store/Failure.h"
 
+#include <cstdint>
+
 namespace quorvel {
 
 // A step taken is unsaved work, as an edit in the tree window is.
@@ -44,10 +46,10 @@ void Editor::editPolygons(const std::function<void(PolygonEdits&)>& edit)
 {
     if (!editMode_.on() || state_.Capturing)
         return;
-    const int stepsBefore = history_.stepsDone();
-    const bool canRedoBefore = history_.canRedo();
+    // A change made stays made even when its step could not be recorded.
+    const std::uint64_t changesBefore = editMode_.treeChanges();
     edit(editMode_.edits());
-    if (history_.stepsDone() != stepsBefore || history_.canRedo() != canRedoBefore) {
+    if (editMode_.treeChanges() != changesBefore) {
         treeEdited();
         redrawAfterTreeChange();
     }

@@ -57,6 +57,7 @@ const std::optional<PolygonHit>& EditMode::hoverAt(TPoint p, double tolerance)
 // outlive it; a selected corner keeps its point.
 void EditMode::inserted(const TreeNode* parent, int row) noexcept
 {
+    ++treeChanges_;
     hover_.reset();
     if (selection_ && parent == selection_->polygon && selection_->corner >= row)
         ++selection_->corner;
@@ -64,6 +65,7 @@ void EditMode::inserted(const TreeNode* parent, int row) noexcept
 
 void EditMode::aboutToRemove(const TreeNode* parent, int row) noexcept
 {
+    ++treeChanges_;
     hover_.reset();
     if (!selection_)
         return;

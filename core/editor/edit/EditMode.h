@@ -4,6 +4,7 @@
 #include "core/editor/edit/PolygonEdits.h"
 #include "store/PolygonTree.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace quorvel {
@@ -47,13 +48,19 @@ public:
     const std::optional<PolygonHit>& hover() const noexcept { return hover_; }
     const std::optional<PolygonHit>& hoverAt(TPoint p, double tolerance);
 
+    // How many changes the tree has heard of: an edit that changed nothing
+    // leaves it as it was.
+    std::uint64_t treeChanges() const noexcept { return treeChanges_; }
+
     EditablePolygons& polygons() noexcept { return polygons_; }
     PolygonEdits& edits() noexcept { return edits_; }
 
 private:
     void inserted(const TreeNode* parent, int row) noexcept override;
     void aboutToRemove(const TreeNode* parent, int row) noexcept override;
+    void labelChanged(const TreeNode* /*node*/) noexcept override { ++treeChanges_; }
     void aboutToReset() noexcept override { forget(); }
+    void reset() noexcept override { ++treeChanges_; }
     void forget() noexcept;
 
     PolygonTree& tree_;
@@ -62,6 +69,7 @@ private:
     bool on_ = false;
     std::optional<Selection> selection_;
     std::optional<PolygonHit> hover_;
+    std::uint64_t treeChanges_ = 0;
 };
 
 } // namespace quorvel

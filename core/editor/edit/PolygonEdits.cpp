@@ -128,7 +128,9 @@ void PolygonEdits::deletePolygon(TreeNode* polygon) { history_.deleteSubtree(&ed
 
 void PolygonEdits::renamePolygon(TreeNode* polygon, std::string_view label)
 {
-    history_.setLabel(&editable(polygon), label);
+    TreeNode& renamed = editable(polygon);
+    if (renamed.label() != label) // the same name is no edit
+        history_.setLabel(&renamed, label);
 }
 
 } // namespace quorvel

@@ -138,6 +138,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "\tPolygon 1| => \tTejado|"}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
+TEST(PolygonEditTest, AnEditThatChangesNothingIsNoStep)
+{
+    EditFixture f;
+    const std::string before = outline(f.tree);
+    f.editor.editPolygons([&](PolygonEdits& e) {
+        e.moveCorner(f.polygon(0), 1, {30, 6});
+        e.movePolygon(f.polygon(1), 0, 0);
+        e.renamePolygon(f.polygon(1), "Polygon 1");
+    });
+    EXPECT_EQ(outline(f.tree), before);
+    EXPECT_EQ(f.editor.history().stepsDone(), 0);
+    EXPECT_TRUE(f.editor.state().DataSaved);
+}
+
 TEST(PolygonEditTest, AnInsertedCornerLiesAfterTheEdgesFirstCorner)
 {
     EditFixture f;
