@@ -24,7 +24,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libjpeg62-turbo-dev libpng-dev
   fonts-dejavu-core fonts-liberation fonts-droid-fallback
   libjpeg-turbo-progs
-  rapidjson-dev
+  rapidjson-dev libboost-dev
   dpkg-dev file help2man lintian appstream
 )
 

@@ -174,7 +174,7 @@ void TfrmPrincipal::bindEvents()
     });
     connect(Image1, &ImageView::moved, this,
             [this](int x, int y) { run(Run::Move, [&] { editor_.Image1MouseMove(x, y); }); });
-    undoAction = addShortcut(this, undoKeys(), [this] { run(Run::Command, [this] { editor_.undoTreeChange(); }); });
+    undoAction = addShortcut(this, undoKeys(), [this] { run(Run::Command, [this] { editor_.undoKey(); }); });
     redoAction = addShortcut(this, redoKeys(), [this] { run(Run::Command, [this] { editor_.redoTreeChange(); }); });
     takeBackCornerAction = addShortcut(this, {QKeySequence(Qt::Key_Backspace)},
                                        [this] { run(Run::PictureEvent, [this] { editor_.takeBackLastCorner(); }); });

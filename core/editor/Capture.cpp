@@ -40,6 +40,7 @@ void Editor::showPending()
 
 void Editor::btnNewPolClick()
 {
+    editMode_.leave();
     state_.Capturing = true;
     if (state_.EditState == EditPhase::Waiting)
         ++state_.PolygonNumber;

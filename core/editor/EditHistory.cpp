@@ -4,11 +4,35 @@
 
 #include <QUndoStack>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <utility>
 
 namespace quorvel {
+
+namespace {
+
+// A step on the stack: the stack owns the holder, the holder its command, so
+// that the newest steps can move to a fresh stack when the oldest go.
+class HeldStep final : public QUndoCommand {
+public:
+    explicit HeldStep(std::unique_ptr<TreeCommand> command) noexcept : command_(std::move(command)) {}
+    void undo() override { command_->undo(); }
+    void redo() override { command_->redo(); }
+    TreeCommand& command() const noexcept { return *command_; }
+    std::unique_ptr<TreeCommand> release() noexcept { return std::move(command_); }
+
+private:
+    std::unique_ptr<TreeCommand> command_;
+};
+
+const HeldStep& heldAt(const QUndoStack& stack, int index) noexcept
+{
+    return *static_cast<const HeldStep*>(stack.command(index));
+}
+
+} // namespace
 
 // While one lives, the tree's notices come from a change the history makes.
 struct EditHistory::Making {
@@ -57,10 +81,7 @@ void EditHistory::changedElsewhere() noexcept
 }
 
 // Every command on the stack is one of ours.
-TreeCommand& EditHistory::commandAt(int index) const noexcept
-{
-    return *static_cast<TreeCommand*>(const_cast<QUndoCommand*>(stack_->command(index)));
-}
+TreeCommand& EditHistory::commandAt(int index) const noexcept { return heldAt(*stack_, index).command(); }
 
 std::unique_ptr<TreeViewMemo> EditHistory::remember(const TreeViewKeeper::Leaving& leaving) noexcept
 {
@@ -86,14 +107,57 @@ void EditHistory::restore(const std::unique_ptr<TreeViewMemo>& memo) noexcept
 
 void EditHistory::push(std::unique_ptr<TreeCommand> command) noexcept
 {
+    std::unique_ptr<HeldStep> held;
     try {
+        held = std::make_unique<HeldStep>(std::move(command));
         const Making making(*this); // push calls redo(), which finds the change made
-        stack_->push(command.get());
-        static_cast<void>(command.release()); // the stack owns it now
+        stack_->push(held.get());
+        static_cast<void>(held.release()); // the stack owns it now
     } catch (...) {
-        if (stack_->count() > 0 && stack_->command(stack_->count() - 1) == command.get())
-            static_cast<void>(command.release()); // pushed before the failure: the stack owns it
+        if (held != nullptr && stack_->count() > 0 && stack_->command(stack_->count() - 1) == held.get())
+            static_cast<void>(held.release()); // pushed before the failure: the stack owns it
         clear();
+        return;
+    }
+    keepWithinBudget();
+}
+
+std::size_t EditHistory::memoryBudget() const noexcept
+{
+    return std::max(minimumBudget_, tree_.nodeCount() * kTreeBytesPerNode);
+}
+
+std::size_t EditHistory::heldBytes() const noexcept
+{
+    std::size_t bytes = 0;
+    for (int i = 0; i < stack_->count(); ++i)
+        bytes += commandAt(i).heldBytes();
+    return bytes;
+}
+
+// Right after a push every step is done, so the newest ones move to a fresh
+// stack as they are, and the oldest go with the old stack. The newest step
+// stays whatever it holds.
+void EditHistory::keepWithinBudget() noexcept
+{
+    std::size_t bytes = heldBytes();
+    const std::size_t budget = memoryBudget();
+    int first = 0;
+    while (bytes > budget && first < stack_->count() - 1)
+        bytes -= commandAt(first++).heldBytes();
+    if (first == 0)
+        return;
+    try {
+        auto kept = std::make_unique<QUndoStack>();
+        const Making making(*this);
+        for (int i = first; i < stack_->count(); ++i) {
+            auto held = std::make_unique<HeldStep>(const_cast<HeldStep&>(heldAt(*stack_, i)).release());
+            kept->push(held.get()); // a step done: its redo finds nothing to do
+            static_cast<void>(held.release());
+        }
+        stack_ = std::move(kept);
+    } catch (...) {
+        clear(); // steps half moved: none can be trusted
     }
 }
 
@@ -137,6 +201,60 @@ void EditHistory::setLabel(TreeNode* node, std::string_view label)
     command->viewBefore = remember({});
     LabelCommand& edit = *command;
     makeAndRecord(std::move(command), [&edit] { edit.setNow(); });
+}
+
+void EditHistory::setLabels(std::vector<LabelEdit> edits)
+{
+    std::vector<LabelsCommand::Edit> changes;
+    changes.reserve(edits.size());
+    for (LabelEdit& edit : edits)
+        if (edit.node->label() != edit.label)
+            changes.push_back({edit.node, std::string(edit.node->label()), std::move(edit.label)});
+    if (changes.empty())
+        return;
+    auto command = std::make_unique<LabelsCommand>(tree_, std::move(changes));
+    command->viewBefore = remember({});
+    LabelsCommand& edit = *command;
+    bool torn = false;
+    try {
+        makeAndRecord(std::move(command), [&edit, &torn] {
+            try {
+                edit.setNow();
+            } catch (...) {
+                torn = edit.torn();
+                throw;
+            }
+        });
+    } catch (...) {
+        if (torn)
+            clear();
+        throw;
+    }
+}
+
+TreeNode* EditHistory::insertSubtree(TreeNode* parent, int row, std::string_view label,
+                                     const std::function<void(TreeNode*)>& fill)
+{
+    std::unique_ptr<TreeViewMemo> viewBefore = remember({});
+    TreeNode* top = nullptr;
+    {
+        const Making making(*this);
+        top = tree_.insertChild(parent, row, label);
+        try {
+            fill(top);
+        } catch (...) {
+            tree_.remove(top);
+            throw;
+        }
+    }
+    try {
+        auto command = std::make_unique<SubtreeCommand>(tree_, SubtreeCommand::Change::Addition, top);
+        command->viewBefore = std::move(viewBefore);
+        push(std::move(command));
+    } catch (...) {
+        clear(); // made but not recorded, as an Addition does
+    }
+    return top;
 }
 
 void EditHistory::makeAndRecord(std::unique_ptr<TreeCommand> command, const std::function<void()>& change)

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QUndoStack;
 
@@ -67,10 +69,31 @@ public:
     void deleteSubtree(TreeNode* node);
     // Gives node the label's bytes; no step when they are the bytes it has.
     void setLabel(TreeNode* node, std::string_view label);
+    // Gives each node its label as one step; none when no label changes.
+    // When one cannot be set, those set are put back and the failure passes on.
+    struct LabelEdit {
+        TreeNode* node;
+        std::string label;
+    };
+    void setLabels(std::vector<LabelEdit> edits);
+    // Inserts a node labelled label as child row of parent, and what fill
+    // appends under it, as one step. When fill fails, the node goes again
+    // and the failure passes on: nothing changes.
+    TreeNode* insertSubtree(TreeNode* parent, int row, std::string_view label,
+                            const std::function<void(TreeNode*)>& fill);
     // Replaces the whole tree by what fill makes in it from empty; observers
     // hear one reset. When fill fails half way, what it made stays and is
     // recorded, and its failure is thrown.
     void replaceTree(const std::function<void(PolygonTree&)>& fill);
+
+    // The history keeps within the larger of 256 MiB and the tree's own
+    // size, dropping its oldest steps when a new one takes it over.
+    static constexpr std::size_t kMinimumBudget = std::size_t{256} << 20;
+    std::size_t memoryBudget() const noexcept;
+    // Another least budget than 256 MiB, for tests and benchmarks.
+    void setMinimumBudget(std::size_t bytes) noexcept { minimumBudget_ = bytes; }
+    // The memory the steps keep beside the tree.
+    std::size_t heldBytes() const noexcept;
 
     bool canUndo() const noexcept;
     bool canRedo() const noexcept;
@@ -90,6 +113,7 @@ private:
     bool step(bool back);
     // Pushes a command whose change is made; when that fails, empties the history.
     void push(std::unique_ptr<TreeCommand> command) noexcept;
+    void keepWithinBudget() noexcept;
     // Makes command's change as the history's own, then records the command;
     // a change that fails does so before changing the tree, and is passed on.
     void makeAndRecord(std::unique_ptr<TreeCommand> command, const std::function<void()>& change);
@@ -106,6 +130,7 @@ private:
     PolygonTree& tree_;
     std::unique_ptr<QUndoStack> stack_;
     TreeViewKeeper* keeper_ = nullptr;
+    std::size_t minimumBudget_ = kMinimumBudget;
     int making_ = 0; // changes being made here: the tree's notices are the history's own
 };
 

@@ -8,6 +8,7 @@
 #include "core/editor/EditHistory.h"
 #include "core/editor/EditorView.h"
 #include "core/editor/PictureFiles.h"
+#include "core/editor/edit/EditMode.h"
 #include "core/raster/ImageControl.h"
 #include "core/raster/Picture.h"
 #include "core/redraw/StoredPolygons.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace quorvel {
@@ -56,7 +58,12 @@ struct EditorState {
 class Editor {
 public:
     Editor(EditorView& view, PolygonTree& tree, const PictureFiles& pictureFiles)
-        : view_(view), tree_(tree), pictureFiles_(pictureFiles), storedPolygons_(tree), history_(tree)
+        : view_(view),
+          tree_(tree),
+          pictureFiles_(pictureFiles),
+          storedPolygons_(tree),
+          history_(tree),
+          editMode_(tree, history_)
     {
     }
     Editor(const Editor&) = delete;
@@ -116,6 +123,20 @@ public:
     // as an edit does; with nothing to take, nothing happens.
     void undoTreeChange();
     void redoTreeChange();
+    // Ctrl+Z in the main window: while a capture runs, takes back the last
+    // corner as Backspace does; otherwise undoes the last change to the tree.
+    void undoKey();
+
+    // The edit mode on the picture (core/editor/edit/EditMode.h). It can be
+    // entered only while no capture runs ("E" or "M"): false when it cannot;
+    // starting a new polygon leaves it.
+    bool enterEditMode() noexcept;
+    void leaveEditMode() noexcept { editMode_.leave(); }
+    EditMode& editMode() noexcept { return editMode_; }
+    // Makes one edit of the edit mode, while it is on (nothing otherwise):
+    // a step of the history, unsaved work, and the picture redrawn.
+    void editPolygons(const std::function<void(PolygonEdits&)>& edit);
+
     // The tree window's edits, made as steps of the history: "Borrar" by the
     // delete rule (true when it deleted), and an in-place label edit.
     bool deleteTreeNode(TreeNode* node);
@@ -143,12 +164,17 @@ private:
     void setUpPictureDialog();
     void clearPoints();
     void showPending();
+    // After a change to the tree while no capture runs, Image1 shows what
+    // btnRefreshClick gives on the tree; the redraw's failure (a polygon it
+    // cannot read) is not reported again for it.
+    void redrawAfterTreeChange();
 
     EditorView& view_;
     PolygonTree& tree_;
     const PictureFiles& pictureFiles_;
     StoredPolygons storedPolygons_;
     EditHistory history_;
+    EditMode editMode_;
     EditorState state_;
     CornerMarks cornerMarks_;
     // btnSalirClick has asked and is closing the window: no second question.

@@ -6,12 +6,22 @@
 
 #include <QUndoCommand>
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quorvel {
+
+// What a node of the tree takes, on average over the trees the capture
+// writes: the node and its entry in its parent's list (20 bytes), the box of
+// a label longer than 7 bytes ("Point 10", "Polygon 5") for some, and the
+// slack of grown lists. bench_tree's TreeBuild measures 25 to 28 bytes a
+// node over such trees of 250,000 to 1,000,000 nodes.
+inline constexpr std::size_t kTreeBytesPerNode = 25;
 
 // One step of the history (core/editor/EditHistory.h) on Qt's undo stack.
 // A command knows from the tree whether its change is in it, and makes or
@@ -28,6 +38,9 @@ public:
     virtual bool applied() const noexcept = 0;
     // What the next step (undo when applied, redo when not) takes out of the tree.
     virtual TreeViewKeeper::Leaving leavingOnNextStep() const noexcept = 0;
+    // The memory the step keeps beside the tree: the nodes it holds out of
+    // the tree, the labels it keeps, itself.
+    virtual std::size_t heldBytes() const noexcept = 0;
 
     void undo() final;
     void redo() final;
@@ -60,6 +73,7 @@ public:
 
     bool applied() const noexcept override { return held_.holdsNodes() == (change_ == Change::Deletion); }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override;
+    std::size_t heldBytes() const noexcept override { return sizeof *this + held_.nodeCount() * kTreeBytesPerNode; }
     // Makes the deletion; a failure is thrown, and applied() says whether
     // the subtree went before it.
     void deleteNow() { apply(); }
@@ -89,6 +103,7 @@ public:
     // The two labels differ, so the node's label says which is in the tree.
     bool applied() const noexcept override { return node_->label() == after_; }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {}; }
+    std::size_t heldBytes() const noexcept override { return sizeof *this + before_.capacity() + after_.capacity(); }
     bool changesAnything() const noexcept { return before_ != after_; }
     void setNow() { apply(); }
 
@@ -103,6 +118,39 @@ private:
     std::string after_;
 };
 
+// Several labels edited as one step (a corner or a polygon moved). Each
+// direction sets every label or, when one cannot be set, puts back those it
+// set and fails, so that the step is in the tree whole or not at all.
+class LabelsCommand final : public TreeCommand {
+public:
+    struct Edit {
+        TreeNode* node;
+        std::string before;
+        std::string after;
+    };
+    LabelsCommand(PolygonTree& tree, std::vector<Edit> edits) : tree_(tree), edits_(std::move(edits)) {}
+
+    bool applied() const noexcept override { return applied_; }
+    TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {}; }
+    std::size_t heldBytes() const noexcept override;
+    void setNow() { apply(); }
+    // A label could not be put back after a failure: the tree holds part of
+    // the step, which the history then cannot follow.
+    bool torn() const noexcept { return torn_; }
+
+protected:
+    void apply() override;
+    void takeBack() override;
+
+private:
+    void setAll(bool after);
+
+    PolygonTree& tree_;
+    std::vector<Edit> edits_;
+    bool applied_ = false;
+    bool torn_ = false;
+};
+
 // The whole tree replaced (a polygon file loaded): the tree's contents are
 // traded with the ones this command keeps aside, whole, in constant time.
 class ReplacementCommand final : public TreeCommand {
@@ -111,6 +159,10 @@ public:
 
     bool applied() const noexcept override { return applied_; }
     TreeViewKeeper::Leaving leavingOnNextStep() const noexcept override { return {nullptr, true}; }
+    std::size_t heldBytes() const noexcept override
+    {
+        return sizeof *this + (aside_.nodeCount() + aside_.detachedNodeCount()) * kTreeBytesPerNode;
+    }
     // Sets the tree's contents aside, leaving it empty for the new ones.
     void setAside() { apply(); }
 

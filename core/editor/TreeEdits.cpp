@@ -2,21 +2,68 @@
 // through the history.
 #include "core/editor/Editor.h"
 
+#include "store/Failure.h"
 #include "store/format/DeleteRule.h"
+
+#include <cstdint>
 
 namespace quorvel {
 
 // A step taken is unsaved work, as an edit in the tree window is.
 void Editor::undoTreeChange()
 {
-    if (history_.undo())
+    if (history_.undo()) {
         treeEdited();
+        redrawAfterTreeChange();
+    }
 }
 
 void Editor::redoTreeChange()
 {
-    if (history_.redo())
+    if (history_.redo()) {
         treeEdited();
+        redrawAfterTreeChange();
+    }
+}
+
+void Editor::undoKey()
+{
+    if (state_.Capturing)
+        takeBackLastCorner();
+    else
+        undoTreeChange();
+}
+
+bool Editor::enterEditMode() noexcept
+{
+    if (state_.Capturing)
+        return false;
+    editMode_.enter();
+    return true;
+}
+
+void Editor::editPolygons(const std::function<void(PolygonEdits&)>& edit)
+{
+    if (!editMode_.on() || state_.Capturing)
+        return;
+    // A change made stays made even when its step could not be recorded.
+    const std::uint64_t changesBefore = editMode_.treeChanges();
+    edit(editMode_.edits());
+    if (editMode_.treeChanges() != changesBefore) {
+        treeEdited();
+        redrawAfterTreeChange();
+    }
+}
+
+void Editor::redrawAfterTreeChange()
+{
+    if (state_.Capturing)
+        return;
+    try {
+        btnRefreshClick();
+    } catch (const Failure&) {
+        // Image1 is as the redraw leaves it; the user asked for no redraw.
+    }
 }
 
 bool Editor::deleteTreeNode(TreeNode* node)

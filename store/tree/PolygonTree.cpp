@@ -172,6 +172,20 @@ void PolygonTree::releaseLabel(TreeNode& node) noexcept
 
 TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
 {
+    return insertNode(parent, kAtTheEnd, label);
+}
+
+TreeNode* PolygonTree::insertChild(TreeNode* parent, int row, std::string_view label)
+{
+    const Address listAddress = listOf(parent);
+    const std::uint32_t count = listAddress == WordSpace::kNone ? 0 : list(listAddress)[TreeNode::kListCount];
+    if (row < 0 || static_cast<std::uint32_t>(row) > count)
+        throw Failure("List index out of bounds (" + std::to_string(row) + ")");
+    return insertNode(parent, static_cast<std::uint32_t>(row), label);
+}
+
+TreeNode* PolygonTree::insertNode(TreeNode* parent, std::uint32_t at, std::string_view label)
+{
     Address created = WordSpace::kNone;
     Address listAddress = WordSpace::kNone;
     try {
@@ -188,19 +202,24 @@ TreeNode* PolygonTree::appendChild(TreeNode* parent, std::string_view label)
         throw Failure("Unable to insert an item");
     }
     std::uint32_t* entries = list(listAddress);
-    TreeNode* appended = node(created);
-    const std::uint32_t row = entries[TreeNode::kListCount];
+    TreeNode* inserted = node(created);
+    const std::uint32_t count = entries[TreeNode::kListCount];
+    const std::uint32_t row = at == kAtTheEnd ? count : at;
     if (notifying())
         for (TreeObserver* o : observers_)
             o->aboutToInsert(parent, static_cast<int>(row));
-    entries[TreeNode::kListEntries + row] = created;
-    appended->entry_ = listAddress + TreeNode::kListEntries + row;
-    entries[TreeNode::kListCount] = row + 1;
+    if (row == count) {
+        entries[TreeNode::kListEntries + row] = created;
+        inserted->entry_ = listAddress + TreeNode::kListEntries + row;
+        entries[TreeNode::kListCount] = row + 1;
+    } else {
+        insertEntry(listAddress, row, created);
+    }
     ++nodeCount_;
     if (notifying())
         for (TreeObserver* o : observers_)
             o->inserted(parent, static_cast<int>(row));
-    return appended;
+    return inserted;
 }
 
 TreeNode* PolygonTree::firstTopLevel() const

@@ -118,6 +118,9 @@ public:
     // tree as it was, when no further node can be taken.
     TreeNode* appendChild(TreeNode* parent, std::string_view label);
     TreeNode* appendTopLevel(std::string_view label) { return appendChild(nullptr, label); }
+    // The same, as child row of parent (0 <= row <= its child count): the
+    // children from row on move down one. Observers hear an insertion at row.
+    TreeNode* insertChild(TreeNode* parent, int row, std::string_view label);
 
     int topLevelCount() const noexcept;
     TreeNode* topLevel(int i) const noexcept;
@@ -217,6 +220,9 @@ private:
     // made or moved to have room for one more entry.
     Address listWithRoom(TreeNode* parent);
     Address newNode(std::string_view label);
+    // Puts a new node into parent's list at row at, or last for kAtTheEnd.
+    static constexpr std::uint32_t kAtTheEnd = UINT32_MAX;
+    TreeNode* insertNode(TreeNode* parent, std::uint32_t at, std::string_view label);
     void assignLabel(TreeNode& node, std::string_view text);
     void releaseLabel(TreeNode& node) noexcept;
     // Takes the entry at row out of the list at address, which goes when empty.

@@ -1048,6 +1048,31 @@ private slots:
                              "\t\tPoint 2\n\t\t\tX=10\n\t\t\tY=50\n"));
     }
 
+    // While a capture runs, Ctrl+Z takes back the last corner as Backspace
+    // does, and the polygon stored before stays.
+    void ctrlZWhileCapturingTakesBackTheLastCorner()
+    {
+        Program program;
+        TfrmPrincipal& w = program.window;
+        program.loadPicture(picturePath_);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.btnNewPol, Qt::LeftButton);
+        QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(10, 10));
+        program.doubleClick(Qt::LeftButton, QPoint(60, 50));
+        QTest::mouseClick(w.btnToTree, Qt::LeftButton);
+        const std::string stored = outline(program.tree);
+
+        QTest::mouseClick(w.btnNewPol, Qt::LeftButton);
+        QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(20, 20));
+        const QImage before = w.Image1->shownImage().copy();
+        QTest::mouseClick(w.Image1, Qt::LeftButton, {}, QPoint(40, 12));
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w.editor().state().PointCount, 1);
+        QCOMPARE(w.Image1->shownImage(), before);
+        QCOMPARE(outline(program.tree), stored);
+    }
+
 private:
     // The bytes a save of the tree writes now, as btnGuardar writes them.
     QByteArray saveNow(const PolygonTree& tree)
