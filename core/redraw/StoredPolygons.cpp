@@ -123,12 +123,12 @@ void StoredPolygons::childChanged(const TreeNode* parent, int row)
 
 void StoredPolygons::inserted(const TreeNode* parent, int row) noexcept
 {
-    followOrForget([&] { childChanged(parent, row); });
+    followOrForget([&] { childChanged(parent, row); }, [this] { forgetAll(); });
 }
 
 void StoredPolygons::aboutToRemove(const TreeNode* parent, int row) noexcept
 {
-    followOrForget([&] { childChanged(parent, row); });
+    followOrForget([&] { childChanged(parent, row); }, [this] { forgetAll(); });
 }
 
 void StoredPolygons::labelChanged(const TreeNode* node) noexcept
@@ -137,19 +137,7 @@ void StoredPolygons::labelChanged(const TreeNode* node) noexcept
     // shows only in a failure, and failures are not kept.
     const std::optional<Place> place = placeOf(node);
     if (place && place->depth == 3)
-        followOrForget([&] { touched_.push_back(place->polygon); });
-}
-
-// Noting a polygon to read again takes memory; without it, all of them are
-// read again at the next redraw.
-template <typename Note>
-void StoredPolygons::followOrForget(Note note) noexcept
-{
-    try {
-        note();
-    } catch (...) {
-        forgetAll();
-    }
+        followOrForget([&] { touched_.push_back(place->polygon); }, [this] { forgetAll(); });
 }
 
 void StoredPolygons::forgetAll() noexcept

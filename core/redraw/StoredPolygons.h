@@ -50,8 +50,8 @@ private:
     std::optional<Place> placeOf(const TreeNode* node) const noexcept;
     // A child of parent at row was added or is about to go.
     void childChanged(const TreeNode* parent, int row);
-    template <typename Note>
-    void followOrForget(Note note) noexcept;
+    // Drops all that is kept, when a notice cannot be followed for want of
+    // memory: everything is read again at the next redraw.
     void forgetAll() noexcept;
     void forgetFrom(std::size_t polygon);
     void reserveFor(const TreeNode& polygons, std::size_t first, std::size_t end);

@@ -100,6 +100,19 @@ public:
     virtual void labelChanged(const TreeNode* /*node*/) noexcept {}
     virtual void aboutToReset() noexcept {}
     virtual void reset() noexcept {}
+
+protected:
+    // Follows a notice with follow; when that fails (it may take memory), runs
+    // forget instead, which drops what the observer keeps and cannot fail.
+    template <typename Follow, typename Forget>
+    static void followOrForget(Follow&& follow, Forget&& forget) noexcept
+    {
+        try {
+            follow();
+        } catch (...) {
+            forget();
+        }
+    }
 };
 
 // The ordered tree of polygons, points and coordinates.

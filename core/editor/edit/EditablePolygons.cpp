@@ -260,22 +260,24 @@ void EditablePolygons::childChanged(const TreeNode* parent, int row, bool added)
             forgetAll();
         return;
     }
-    followOrForget([&] {
-        if (parent != tree_.rootNode()) {
-            if (const TreeNode* polygon = polygonOf(parent))
+    followOrForget(
+        [&] {
+            if (parent != tree_.rootNode()) {
+                if (const TreeNode* polygon = polygonOf(parent))
+                    touched_.push_back(polygon);
+            } else if (added) {
+                const TreeNode* polygon = parent->child(row);
+                slots_.insert(slots_.begin() + row, Slot{polygon, {}, State::NoCorners});
                 touched_.push_back(polygon);
-        } else if (added) {
-            const TreeNode* polygon = parent->child(row);
-            slots_.insert(slots_.begin() + row, Slot{polygon, {}, State::NoCorners});
-            touched_.push_back(polygon);
-        } else {
-            const auto slot = slots_.begin() + row;
-            unindex(*slot);
-            std::erase(touched_, slot->polygon);
-            slots_.erase(slot);
-            recount_ = true;
-        }
-    });
+            } else {
+                const auto slot = slots_.begin() + row;
+                unindex(*slot);
+                std::erase(touched_, slot->polygon);
+                slots_.erase(slot);
+                recount_ = true;
+            }
+        },
+        [this] { forgetAll(); });
 }
 
 void EditablePolygons::labelChanged(const TreeNode* node) noexcept
@@ -284,19 +286,7 @@ void EditablePolygons::labelChanged(const TreeNode* node) noexcept
         return;
     const TreeNode* polygon = polygonOf(node);
     if (polygon != nullptr && polygon != node)
-        followOrForget([&] { touched_.push_back(polygon); });
-}
-
-// Following a notice can take memory (a slot, a polygon noted); without it,
-// everything is read again at the next pick.
-template <typename Note>
-void EditablePolygons::followOrForget(Note note) noexcept
-{
-    try {
-        note();
-    } catch (...) {
-        forgetAll();
-    }
+        followOrForget([&] { touched_.push_back(polygon); }, [this] { forgetAll(); });
 }
 
 void EditablePolygons::forgetAll() noexcept

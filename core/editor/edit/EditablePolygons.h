@@ -88,8 +88,9 @@ private:
     void unindex(const Slot& slot);
     void index(const Slot& slot);
     const TreeNode* polygonOf(const TreeNode* node) const noexcept;
-    template <typename Note>
-    void followOrForget(Note note) noexcept;
+    // Drops all that is kept, when a notice cannot be followed for want of
+    // memory (a slot, a polygon noted): everything is read again at the next
+    // pick.
     void forgetAll() noexcept;
 
     void childChanged(const TreeNode* parent, int row, bool added) noexcept;
