@@ -75,10 +75,9 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, Graphic* picture)
 namespace {
 
 // Tells mark(left, top, right, bottom) every pixel a line may draw on the rows
-// top <= y < bottom of a raster width pixels wide, in pieces no longer than a tile along the line, each piece by its bounding
-// box widened for the rounding of the walk: a long slanted line keeps the
-// tiles it crosses, not every tile of its bounding box. The line is first cut
-// to the raster, since its ends may lie billions of pixels away.
+// top <= y < bottom of a raster width pixels wide, in pieces no longer than a tile along the line, each piece by its
+// bounding box widened for the rounding of the walk: a long slanted line keeps the tiles it crosses, not every tile of
+// its bounding box. The line is first cut to the raster, since its ends may lie billions of pixels away.
 template <typename Mark>
 void markAlongLine(Mark&& mark, std::int64_t width, TPoint from, TPoint to, std::int64_t top, std::int64_t bottom)
 {
@@ -119,7 +118,8 @@ void markAlongLine(Mark&& mark, std::int64_t width, TPoint from, TPoint to, std:
         const double t = enter + (leave - enter) * double(piece) / double(pieces);
         const double x1 = from.X + dx * t;
         const double y1 = from.Y + dy * t;
-        mark(std::int64_t(std::floor(std::min(x0, x1))) - 2, std::max(std::int64_t(std::floor(std::min(y0, y1))) - 2, top),
+        mark(std::int64_t(std::floor(std::min(x0, x1))) - 2,
+             std::max(std::int64_t(std::floor(std::min(y0, y1))) - 2, top),
              std::int64_t(std::ceil(std::max(x0, x1))) + 3,
              std::min(std::int64_t(std::ceil(std::max(y0, y1))) + 3, bottom));
         x0 = x1;
@@ -141,8 +141,7 @@ void TCanvas::line(TPoint from, TPoint to)
     if (std::max(from.Y, to.Y) < top || std::min(from.Y, to.Y) >= bottom || std::max(from.X, to.X) < 0
         || std::min(from.X, to.X) >= width)
         return;
-    const PixelWrite rows =
-        raster_.writeAlong([&](auto&& mark) { markAlongLine(mark, width, from, to, top, bottom); });
+    const PixelWrite rows = raster_.writeAlong([&](auto&& mark) { markAlongLine(mark, width, from, to, top, bottom); });
     const auto draw = [&](auto apply) {
         const auto inside = [&](TPoint p) { return p.X >= 0 && p.X < width && p.Y >= top && p.Y < bottom; };
         // Most lines lie wholly inside, and then need no clipping at all.

@@ -32,8 +32,8 @@ struct PixelBlock {
 // marks have covered since the picture was painted, and no further.
 //
 // Tiles are those of the raster's tile map (TileMarks), whose restore bit says
-// which kept tiles marks changed since the last restore. Keeping is safe from two threads at once, as the redraw's bands draw side by
-// side: a tile is copied whole before any thread may change it.
+// which kept tiles marks changed since the last restore. Keeping is safe from two threads at once, as the redraw's
+// bands draw side by side: a tile is copied whole before any thread may change it.
 class OriginalTiles {
 public:
     static constexpr std::int32_t kTileSide = TileMarks::kTileSide;

@@ -218,7 +218,8 @@ private:
 };
 
 // Each pixel of region, under the nearest pixel of the source.
-void paintBlit(const PixelWrite& raster, const QRegion& region, const BlitSource& source, const BlitOperation& operation)
+void paintBlit(const PixelWrite& raster, const QRegion& region, const BlitSource& source,
+               const BlitOperation& operation)
 {
     const bool withSource = source.image != nullptr;
     for (const QRect& rect : region) {
@@ -301,8 +302,8 @@ int nearestSourceAt(double start, double length, double along, int limit)
 
 // Each pixel of region whose centre lies inside the parallelogram, under the
 // nearest pixel of the source when there is one.
-void paintTurnedBlit(const PixelWrite& raster, const QRegion& region, const BlitParallelogram& area, const QImage* source,
-                     const Blit& blit, const BlitOperation& operation)
+void paintTurnedBlit(const PixelWrite& raster, const QRegion& region, const BlitParallelogram& area,
+                     const QImage* source, const Blit& blit, const BlitOperation& operation)
 {
     for (const QRect& rect : region) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {

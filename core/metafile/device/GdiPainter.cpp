@@ -396,7 +396,7 @@ QRegion GdiPainter::strokedPixels(const Figures& figures, const DcState& state, 
         return {};
     // Up to a second raster's worth beside the raster.
     TrackedPixels::requireRoom(raster_.width(), raster_.height(),
-                        std::uint64_t(area.width()) * std::uint64_t(area.height()) * sizeof(Pixel));
+                               std::uint64_t(area.width()) * std::uint64_t(area.height()) * sizeof(Pixel));
     QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (mask.isNull())
         return {};
