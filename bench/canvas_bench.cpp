@@ -54,9 +54,8 @@ void Steep_far(benchmark::State& state)
 void Line_baseline(benchmark::State& state)
 {
     Raster raster(kSide, kSide);
-    const PixelWrite rows = raster.writeAll();
     for (auto _ : state) {
-        Pixel* row = rows.row(1000);
+        Pixel* row = raster.writeAll().row(1000);
         for (std::int32_t x = 500; x < 500 + kRun; ++x)
             row[x] ^= kInvertMask;
         benchmark::ClobberMemory();

@@ -12,9 +12,9 @@
 //   PlgMemory        peak and kept memory of a load, per node, and the time of that
 //                    first load, in a fresh process (this program run with --peak FILE)
 #include "ProcessStatus.h"
+#include "core/raster/Raster.h"
 #include "core/editor/Editor.h"
 #include "core/file/PolygonFile.h"
-#include "core/raster/Raster.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
 

@@ -1,8 +1,8 @@
 #include "core/raster/Canvas.h"
-#include "RasterText.h"
 #include "core/raster/Graphic.h"
 #include "core/raster/ImageControl.h"
 #include "core/raster/Raster.h"
+#include "RasterText.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>
@@ -67,20 +67,14 @@ TEST_P(DrawTest, LeavesExactlyThesePixels)
 void invert(TCanvas& c) { c.Pen.Mode = TPenMode::pmNot; }
 
 const DrawCase kDrawCases[] = {
-    {"marker_at_origin_is_clipped",
-     [](TCanvas& c) {
-         drawPointMarker(c, {0, 0});
-     },
+    {"marker_at_origin_is_clipped", [](TCanvas& c) { drawPointMarker(c, {0, 0}); },
      "RR..........\n"
      "RR..........\n"
      "............\n"
      "............\n"
      "............\n"
      "............\n"},
-    {"marker_covers_x_minus_2_to_x_plus_1",
-     [](TCanvas& c) {
-         drawPointMarker(c, {4, 3});
-     },
+    {"marker_covers_x_minus_2_to_x_plus_1", [](TCanvas& c) { drawPointMarker(c, {4, 3}); },
      "............\n"
      "..RRRR......\n"
      "..RRRR......\n"
@@ -263,10 +257,9 @@ TEST(CanvasTest, ClippedLinesDrawExactlyTheInRasterPixelsOfTheWholeLine)
     // Lines that start or end well outside a small raster, in every direction,
     // short enough that the reference can walk all of them.
     const std::pair<TPoint, TPoint> lines[] = {
-        {{-500000, -300000}, {500030, 300020}}, {{40, -7000}, {-3, 9001}},
-        {{123456, 7}, {-654321, 11}},           {{-100, 50}, {300, -20}},
-        {{17, -1000000}, {17, 1000000}},        {{-999999, 13}, {999999, 13}},
-        {{5, 5}, {-1000003, -999998}},          {{63, 0}, {-2000000, 1999999}},
+        {{-500000, -300000}, {500030, 300020}},  {{40, -7000}, {-3, 9001}},       {{123456, 7}, {-654321, 11}},
+        {{-100, 50}, {300, -20}},                {{17, -1000000}, {17, 1000000}}, {{-999999, 13}, {999999, 13}},
+        {{5, 5}, {-1000003, -999998}},           {{63, 0}, {-2000000, 1999999}},
     };
     for (const auto& [a, b] : lines) {
         Raster raster(64, 48);

@@ -105,8 +105,8 @@ TEST(PolygonBatchTest, DrawsBandByBandExactlyAsOneByOne)
         for (const auto& picture : pictures) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(picture.width) + " x "
                          + std::to_string(picture.height));
-            expectBandsMatchOneByOne(randomScene(seed, picture.width, picture.height, picture.polygons), picture.width,
-                                     picture.height, {1, 2, 3, 7, 0});
+            expectBandsMatchOneByOne(randomScene(seed, picture.width, picture.height, picture.polygons),
+                                     picture.width, picture.height, {1, 2, 3, 7, 0});
         }
     }
 }

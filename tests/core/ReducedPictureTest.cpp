@@ -28,7 +28,8 @@ void paintPattern(Raster& raster)
 std::vector<Pixel> madeWhole(const Raster& raster)
 {
     ReducedPicture copy(raster);
-    while (!copy.makeMore(64)) {}
+    while (!copy.makeMore(64)) {
+    }
     return {copy.pixels(), copy.pixels() + std::size_t(copy.width()) * std::size_t(copy.height())};
 }
 
@@ -85,7 +86,8 @@ TEST_P(ReducedPictureChangeTest, FollowsTheRasterWhereItChanged)
         raster.changes().take([&copy](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
             copy.redo(left, top, right, bottom);
         });
-        while (!copy.makeMore(64)) {}
+        while (!copy.makeMore(64)) {
+        }
         const std::vector<Pixel> fresh = madeWhole(raster);
         EXPECT_EQ(std::vector<Pixel>(copy.pixels(), copy.pixels() + fresh.size()), fresh);
     }
@@ -94,9 +96,7 @@ TEST_P(ReducedPictureChangeTest, FollowsTheRasterWhereItChanged)
 INSTANTIATE_TEST_SUITE_P(
     Changes, ReducedPictureChangeTest,
     ::testing::Values(ChangeRow{"a marker",
-                                [](Raster& r) {
-                                    drawPointMarker(r.canvas(), {150, 90});
-                                }},
+                                [](Raster& r) { drawPointMarker(r.canvas(), {150, 90}); }},
                       ChangeRow{"a long inverting line across tiles",
                                 [](Raster& r) {
                                     r.canvas().Pen.Mode = TPenMode::pmNot;
@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     batch.draw(r, 16);
                                 }},
                       ChangeRow{"a change that does not say where",
-                                [](Raster& r) { r.writeAll().row(100)[100] = 0xFF123456u; }}),
+                                [](Raster& r) {
+                                    r.writeAll().row(100)[100] = 0xFF123456u;
+                                }}),
     [](const ::testing::TestParamInfo<ChangeRow>& info) {
         std::string name;
         for (const char c : std::string(info.param.name))

@@ -1,9 +1,9 @@
 // The main window driven through its controls: real mouse events on the
 // buttons and on Image1, and the modal boxes and file dialogs answered as a
 // user would.
-#include "core/file/PolygonFile.h"
 #include "core/raster/Graphic.h"
 #include "core/raster/Raster.h"
+#include "core/file/PolygonFile.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
 #include "store/TreeShape.h"
@@ -34,9 +34,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QTreeView>
 #include <QUrl>
 #include <QtTest>
 
@@ -169,7 +169,8 @@ struct Program {
 
     void move(QPoint at, Qt::MouseButtons held = Qt::NoButton)
     {
-        QMouseEvent event(QEvent::MouseMove, at, window.Image1->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, at, window.Image1->mapToGlobal(at), Qt::NoButton, held,
+                          Qt::NoModifier);
         QApplication::sendEvent(window.Image1, &event);
     }
 };
@@ -224,17 +225,17 @@ private slots:
         QCOMPARE(w.Image1->size(), QSize(17, 16));
         QVERIFY(w.Image1->shownImage().isNull());
 
-        const QStringList texts{
-            "Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:", "© Equipo Quorvel", "Versión Beta (0.9)"};
+        const QStringList texts{"Esperando", "Polígono Nº : -", "Puntos pendientes:", "X:", "Y:",
+                                "© Equipo Quorvel", "Versión Beta (0.9)"};
         const int rightEdges[] = {100, 200, 350, 400, 450, 575, 701};
         for (int i = 0; i < StatusBar::kPanelCount; ++i) {
             QCOMPARE(program.panel(i), texts[i]);
             QCOMPARE(w.statusb->panelRect(i).right() + 1, rightEdges[i]);
         }
 
-        for (ToolButton b :
-             {ToolButton::btnLoadBitmap, ToolButton::btnGuardar, ToolButton::SpeedButton1, ToolButton::SpeedButton2,
-              ToolButton::btnShowPol, ToolButton::btnRefresh, ToolButton::btnSalir})
+        for (ToolButton b : {ToolButton::btnLoadBitmap, ToolButton::btnGuardar, ToolButton::SpeedButton1,
+                             ToolButton::SpeedButton2, ToolButton::btnShowPol, ToolButton::btnRefresh,
+                             ToolButton::btnSalir})
             QVERIFY(w.button(b)->isEnabled());
         QVERIFY(!w.btnNewPol->isEnabled());
         QVERIFY(!w.btnToTree->isEnabled());
@@ -293,10 +294,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("enabled") << "btnSalir"
-                                 << "Salir";
-        QTest::newRow("disabled") << "btnNewPol"
-                                  << "Nuevo polígono";
+        QTest::newRow("enabled") << "btnSalir" << "Salir";
+        QTest::newRow("disabled") << "btnNewPol" << "Nuevo polígono";
     }
 
     void hintAfterTheWait()
@@ -378,12 +377,11 @@ private slots:
         QTest::mouseClick(w.btnToTree, Qt::LeftButton);
         QCOMPARE(program.panel(0), QStringLiteral("Esperando"));
         QVERIFY(!w.btnToTree->isEnabled());
-        QCOMPARE(outline(program.tree),
-                 std::string("Polygons\n"
-                             "\tPolygon 0\n"
-                             "\t\tPoint 0\n\t\t\tX=10\n\t\t\tY=10\n"
-                             "\t\tPoint 1\n\t\t\tX=60\n\t\t\tY=10\n"
-                             "\t\tPoint 2\n\t\t\tX=10\n\t\t\tY=50\n"));
+        QCOMPARE(outline(program.tree), std::string("Polygons\n"
+                                                    "\tPolygon 0\n"
+                                                    "\t\tPoint 0\n\t\t\tX=10\n\t\t\tY=10\n"
+                                                    "\t\tPoint 1\n\t\t\tX=60\n\t\t\tY=10\n"
+                                                    "\t\tPoint 2\n\t\t\tX=10\n\t\t\tY=50\n"));
     }
 
     // One press at A, then a double-click at C with each button.
@@ -453,26 +451,18 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Bitmap image is not valid"
-                                << "Bitmap image is not valid.";
-        QTest::newRow("digit") << "JPEG error #42"
-                               << "JPEG error #42.";
-        QTest::newRow("colon") << "Failed:"
-                               << "Failed:.";
-        QTest::newRow("full stop") << "Stream read error."
-                                   << "Stream read error.";
-        QTest::newRow("exclamation mark") << "Stop!"
-                                          << "Stop!";
+        QTest::newRow("letter") << "Bitmap image is not valid" << "Bitmap image is not valid.";
+        QTest::newRow("digit") << "JPEG error #42" << "JPEG error #42.";
+        QTest::newRow("colon") << "Failed:" << "Failed:.";
+        QTest::newRow("full stop") << "Stream read error." << "Stream read error.";
+        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
         QTest::newRow("parenthesis") << "Unknown picture file extension (.png)"
                                      << "Unknown picture file extension (.png)";
         QTest::newRow("quotation mark") << "Invalid level (3) for item \"Point 0\""
                                         << "Invalid level (3) for item \"Point 0\"";
-        QTest::newRow("accented letter") << "Cannot open file /tmp/polígono"
-                                         << "Cannot open file /tmp/polígono.";
-        QTest::newRow("rich-text look-alike") << "<b>bold</b>"
-                                              << "<b>bold</b>.";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::newRow("accented letter") << "Cannot open file /tmp/polígono" << "Cannot open file /tmp/polígono.";
+        QTest::newRow("rich-text look-alike") << "<b>bold</b>" << "<b>bold</b>.";
+        QTest::newRow("empty") << "" << "";
     }
 
     // A failure escaping SpeedButton2Click is reported, and the program goes on.
@@ -521,20 +511,13 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("this program") << "/usr/bin/QuorvelEditor"
-                                      << "Quorveleditor";
-        QTest::newRow("cut at the first dot") << "/opt/ZoneTool.beta.exe"
-                                              << "Zonetool";
-        QTest::newRow("dots in folders") << "/home/a.b/tools/MAPPER"
-                                         << "Mapper";
-        QTest::newRow("no folder") << "QUORVEL"
-                                   << "Quorvel";
-        QTest::newRow("first letter kept as it is") << "/bin/editor"
-                                                    << "editor";
-        QTest::newRow("non-ASCII") << "/bin/ÉDITEUR.bin"
-                                   << "Éditeur";
-        QTest::newRow("name starting with a dot") << "/bin/.hidden"
-                                                  << "";
+        QTest::newRow("this program") << "/usr/bin/QuorvelEditor" << "Quorveleditor";
+        QTest::newRow("cut at the first dot") << "/opt/ZoneTool.beta.exe" << "Zonetool";
+        QTest::newRow("dots in folders") << "/home/a.b/tools/MAPPER" << "Mapper";
+        QTest::newRow("no folder") << "QUORVEL" << "Quorvel";
+        QTest::newRow("first letter kept as it is") << "/bin/editor" << "editor";
+        QTest::newRow("non-ASCII") << "/bin/ÉDITEUR.bin" << "Éditeur";
+        QTest::newRow("name starting with a dot") << "/bin/.hidden" << "";
     }
 
     void applicationTitle()
@@ -548,11 +531,12 @@ private slots:
     {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("qtFilters");
-        QTest::newRow("polygon files") << "Polygons (*.plg)|*.plg|All (*.*)|*.*"
-                                       << QStringList{"Polygons (*.plg) (*.plg)", "All (*.*) (*)"};
-        QTest::newRow("pictures") << "All (*.jpg;*.bmp)|*.jpg;*.bmp|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"
-                                  << QStringList{"All (*.jpg;*.bmp) (*.jpg *.bmp)", "JPEG Image File (*.jpg) (*.jpg)",
-                                                 "Bitmaps (*.bmp) (*.bmp)"};
+        QTest::newRow("polygon files")
+            << "Polygons (*.plg)|*.plg|All (*.*)|*.*" << QStringList{"Polygons (*.plg) (*.plg)", "All (*.*) (*)"};
+        QTest::newRow("pictures")
+            << "All (*.jpg;*.bmp)|*.jpg;*.bmp|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp"
+            << QStringList{"All (*.jpg;*.bmp) (*.jpg *.bmp)", "JPEG Image File (*.jpg) (*.jpg)",
+                           "Bitmaps (*.bmp) (*.bmp)"};
         QTest::newRow("a name without a pattern") << "Text|*.txt|Lonely" << QStringList{"Text (*.txt)"};
         QTest::newRow("empty") << "" << QStringList{};
     }
@@ -711,7 +695,8 @@ private slots:
         for (bool byExitButton : {false, true}) {
             const char* way = byExitButton ? "btnSalir" : "close box";
             QTest::addRow("%s: No", way) << byExitButton << "no" << QStringList{confirm} << true << false;
-            QTest::addRow("%s: Yes, save", way) << byExitButton << "save" << QStringList{confirm, save} << true << true;
+            QTest::addRow("%s: Yes, save", way)
+                << byExitButton << "save" << QStringList{confirm, save} << true << true;
             QTest::addRow("%s: Yes, then cancel the save", way)
                 << byExitButton << "cancel" << QStringList{confirm, save} << true << false;
             QTest::addRow("%s: Yes, the save fails", way)
@@ -793,8 +778,7 @@ private slots:
         script.then([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
-            const auto inBox
-                = [box](const QWidget* child) { return QRect(child->mapTo(box, QPoint(0, 0)), child->size()); };
+            const auto inBox = [box](const QWidget* child) { return QRect(child->mapTo(box, QPoint(0, 0)), child->size()); };
             for (QAbstractButton* b : box->buttons())
                 (b->text() == u"&Yes" ? yes : no) = inBox(b);
             auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -854,7 +838,7 @@ private slots:
         } else {
             const TreeNode* selected = edit == u"delete root" ? program.tree.rootNode() : polygon;
             frmpolygons.polygons->selectionModel()->setCurrentIndex(model.indexOf(selected),
-                                                                    QItemSelectionModel::ClearAndSelect);
+                                                                   QItemSelectionModel::ClearAndSelect);
             const std::size_t nodes = program.tree.nodeCount();
             frmpolygons.Borrar1Click();
             QCOMPARE(program.tree.nodeCount() < nodes, asks);

@@ -1,11 +1,11 @@
 #include "../picture/PictureTestFiles.h"
 #include "FakeView.h"
-#include "core/decoders/PictureReaders.h"
 #include "core/editor/Editor.h"
+#include "core/decoders/PictureReaders.h"
 #include "store/Failure.h"
 #include "store/PolygonTree.h"
-#include "tests/core/RasterText.h"
 #include "tests/support/FailureOf.h"
+#include "tests/core/RasterText.h"
 
 #include <gtest/gtest.h>
 

@@ -43,8 +43,8 @@ namespace {
 std::vector<TPoint> readPolygonPlainly(const TreeNode& polygon)
 {
     if (polygon.childCount() > kMaxCorners)
-        throw Failure("Polygon \"" + quotedLabel(polygon.label()) + "\" has more than " + std::to_string(kMaxCorners)
-                      + " points");
+        throw Failure("Polygon \"" + quotedLabel(polygon.label()) + "\" has more than "
+                      + std::to_string(kMaxCorners) + " points");
     std::vector<TPoint> points;
     points.reserve(std::size_t(polygon.childCount()));
     for (int i = 0; i < polygon.childCount(); ++i)
@@ -102,7 +102,8 @@ public:
         const PixelWrite rows = target.writeAll();
         for (std::int32_t y = 0; y < target.height(); ++y)
             for (std::int32_t x = 0; x < target.width(); ++x)
-                rows.row(y)[x] = pixelFromRgb(std::uint8_t(x * 7 + y), std::uint8_t(y * 5), std::uint8_t((x ^ y) * 3));
+                rows.row(y)[x]
+                    = pixelFromRgb(std::uint8_t(x * 7 + y), std::uint8_t(y * 5), std::uint8_t((x ^ y) * 3));
     }
 };
 

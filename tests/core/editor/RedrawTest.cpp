@@ -1,7 +1,7 @@
 // The redraw: every stored polygon over a clean copy of the picture.
-#include "../RasterText.h"
-#include "FakeView.h"
 #include "core/editor/Editor.h"
+#include "FakeView.h"
+#include "../RasterText.h"
 #include "store/Failure.h"
 #include "store/PolygonLimits.h"
 #include "store/PolygonText.h"
@@ -150,9 +150,7 @@ const RedrawRow kRedrawRows[] = {
     {"one_point_gives_a_marker_only", false, {{{"5", "4"}}}, kOnePointAt5x4, ""},
     // The two passes of the outline cancel but for their first pixels, which
     // the markers cover.
-    {"two_points_give_two_markers",
-     false,
-     {{{"2", "3"}, {"9", "3"}}},
+    {"two_points_give_two_markers", false, {{{"2", "3"}, {"9", "3"}}},
      "............\n"
      "RRRR...RRRR.\n"
      "RRRR...RRRR.\n"
@@ -162,9 +160,7 @@ const RedrawRow kRedrawRows[] = {
      "............\n"
      "............\n",
      ""},
-    {"triangle",
-     false,
-     {kTriangle},
+    {"triangle", false, {kTriangle},
      "RRRR...RRRR.\n"
      "RRRRKKKRRRR.\n"
      "RRRR...RRRR.\n"
@@ -176,9 +172,7 @@ const RedrawRow kRedrawRows[] = {
      ""},
     // Each outline inverts what it crosses: the second undoes the first, and
     // both sets of markers end red.
-    {"two_identical_polygons",
-     false,
-     {kTriangle, kTriangle},
+    {"two_identical_polygons", false, {kTriangle, kTriangle},
      "RRRR...RRRR.\n"
      "RRRR...RRRR.\n"
      "RRRR...RRRR.\n"
@@ -189,9 +183,7 @@ const RedrawRow kRedrawRows[] = {
      "RRRR........\n",
      ""},
     // The two crossing edges share (5, 3): inverted twice, it stays white.
-    {"self_crossing",
-     false,
-     {{{"1", "1"}, {"9", "5"}, {"9", "1"}, {"1", "5"}}},
+    {"self_crossing", false, {{{"1", "1"}, {"9", "5"}, {"9", "1"}, {"1", "5"}}},
      "RRR....RRRR.\n"
      "RRR....RRRR.\n"
      "RRRK...RRRR.\n"
@@ -202,9 +194,7 @@ const RedrawRow kRedrawRows[] = {
      "............\n",
      ""},
     // A later outline turns the earlier marker's pixels it crosses cyan.
-    {"later_outline_inverts_earlier_marker",
-     false,
-     {{{"5", "4"}}, {{"1", "3"}, {"10", "3"}, {"10", "7"}}},
+    {"later_outline_inverts_earlier_marker", false, {{{"5", "4"}}, {{"1", "3"}, {"10", "3"}, {"10", "7"}}},
      "............\n"
      "RRR.....RRRR\n"
      "RRRRRRR.RRRR\n"
@@ -215,22 +205,14 @@ const RedrawRow kRedrawRows[] = {
      "........RRRR\n",
      ""},
     // Every point of a polygon is read before any of it is drawn.
-    {"bad_coordinate_in_second_of_three",
-     false,
-     {{{"1", "1"}}, {{"6", "6"}, {"abc", "3"}}, {{"9", "5"}}},
-     kOnePointAt1x1,
+    {"bad_coordinate_in_second_of_three", false,
+     {{{"1", "1"}}, {{"6", "6"}, {"abc", "3"}}, {{"9", "5"}}}, kOnePointAt1x1,
      "'abc' is not a valid integer value"},
-    {"point_without_y",
-     false,
-     {{{"1", "1"}}, {{"6", "6"}, {"7", nullptr}}, {{"9", "5"}}},
-     kOnePointAt1x1,
+    {"point_without_y", false, {{{"1", "1"}}, {{"6", "6"}, {"7", nullptr}}, {{"9", "5"}}}, kOnePointAt1x1,
      "List index out of bounds (0)"},
     {"101_points_are_drawn", false, {PolygonText(101, {"5", "4"})}, kOnePointAt5x4, ""},
-    {"102_points_are_refused_by_name",
-     false,
-     {{{"1", "1"}}, PolygonText(102, {"5", "4"}), {{"9", "5"}}},
-     kOnePointAt1x1,
-     "Polygon \"Polygon 1\" has more than 101 points"},
+    {"102_points_are_refused_by_name", false, {{{"1", "1"}}, PolygonText(102, {"5", "4"}), {{"9", "5"}}},
+     kOnePointAt1x1, "Polygon \"Polygon 1\" has more than 101 points"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RedrawTest, testing::ValuesIn(kRedrawRows),
@@ -400,8 +382,8 @@ TEST_P(RedrawLargeTreeTest, StopsAtTheFirstFaultInStoredOrder)
                                   {(i * 11) % 70 - 3, (i * 3) % 52 - 2},
                                   {(i * 13) % 70 - 3, (i * 17) % 52 - 2}};
         TreeNode* polygon = f.tree.appendChild(f.tree.rootNode(), polygonLabel(i));
-        const bool faulty
-            = std::find(row.faultyPolygons.begin(), row.faultyPolygons.end(), i) != row.faultyPolygons.end();
+        const bool faulty =
+            std::find(row.faultyPolygons.begin(), row.faultyPolygons.end(), i) != row.faultyPolygons.end();
         for (int j = 0; j < 3; ++j) {
             TreeNode* point = f.tree.appendChild(polygon, pointLabel(j));
             f.tree.appendChild(point, faulty && j == 1 ? "X=bad" + std::to_string(i) : xLabel(points[j].X));
@@ -415,8 +397,8 @@ TEST_P(RedrawLargeTreeTest, StopsAtTheFirstFaultInStoredOrder)
         for (const TPoint& point : points)
             drawPointMarker(canvas, point);
     }
-    const std::string message
-        = row.firstFault < 0 ? "" : "'bad" + std::to_string(row.firstFault) + "' is not a valid integer value";
+    const std::string message =
+        row.firstFault < 0 ? "" : "'bad" + std::to_string(row.firstFault) + "' is not a valid integer value";
     EXPECT_EQ(f.redraw(), message);
     EXPECT_EQ(f.pixels(), rasterText(expected));
 }

@@ -1,12 +1,12 @@
 // Real metafiles from other projects' test suites (tests/data/metafile,
 // see SOURCES.md there): a Windows rendering to match, every file to play,
 // and the same files damaged at random, which must fail cleanly or play.
-#include "core/metafile/Metafile.h"
-#include "core/metafile/records/MetafileHeader.h"
-#include "core/metafile/records/Playback.h"
 #include "core/raster/ByteView.h"
 #include "core/raster/Graphic.h"
 #include "core/raster/Raster.h"
+#include "core/metafile/records/MetafileHeader.h"
+#include "core/metafile/records/Playback.h"
+#include "core/metafile/Metafile.h"
 #include "store/Failure.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,7 @@
 namespace quorvel {
 namespace {
 
-std::string dataPath(const std::string& name)
-{
-    return std::string(QUORVEL_SOURCE_DIR) + "/tests/data/metafile/" + name;
-}
+std::string dataPath(const std::string& name) { return std::string(QUORVEL_SOURCE_DIR) + "/tests/data/metafile/" + name; }
 
 std::vector<std::uint8_t> readFile(const std::string& path)
 {
@@ -149,22 +146,24 @@ TEST_P(MetafileCorpusTest, ReadsAndPaints)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MetafileCorpusTest,
-    testing::Values(
-        CorpusRow{"drawing.emf", "", true}, CorpusRow{"drawing.wmf", "", true},
-        // Windows metafiles without the placeable header are not taken.
-        CorpusRow{"apache-poi/testException2.doc-2.wmf", "Metafile is not valid", false},
-        CorpusRow{"apache-poi/61338.wmf", "Metafile is not valid", false},
-        CorpusRow{"apache-poi/vector_image.emf", "", true}, CorpusRow{"apache-poi/60677.wmf", "", true},
-        CorpusRow{"apache-poi/64716_image1.wmf", "", true}, CorpusRow{"apache-poi/64716_image2.wmf", "", true},
-        CorpusRow{"apache-poi/64716_image3.wmf", "", true},
-        // White polygons on white.
-        CorpusRow{"apache-poi/empty-polygon-close.wmf", "", false}, CorpusRow{"apache-poi/nested_wmf.emf", "", true},
-        CorpusRow{"apache-poi/santa.wmf", "", true}, CorpusRow{"apache-poi/wrench.emf", "", true},
-        // Its second record breaks the framing: nothing is drawn.
-        CorpusRow{"apache-poi/61294.emf", "", false}, CorpusRow{"apache-poi/63327.emf", "", true},
-        CorpusRow{"apache-poi/SimpleEMF_mac.emf", "", true}, CorpusRow{"apache-poi/SimpleEMF_windows.emf", "", true},
-        CorpusRow{"apache-poi/jack-sign.emf", "", true}, CorpusRow{"imagemagick/clock.wmf", "", true},
-        CorpusRow{"imagemagick/wizard.wmf", "", true}));
+    testing::Values(CorpusRow{"drawing.emf", "", true}, CorpusRow{"drawing.wmf", "", true},
+                    // Windows metafiles without the placeable header are not taken.
+                    CorpusRow{"apache-poi/testException2.doc-2.wmf", "Metafile is not valid", false},
+                    CorpusRow{"apache-poi/61338.wmf", "Metafile is not valid", false},
+                    CorpusRow{"apache-poi/vector_image.emf", "", true}, CorpusRow{"apache-poi/60677.wmf", "", true},
+                    CorpusRow{"apache-poi/64716_image1.wmf", "", true},
+                    CorpusRow{"apache-poi/64716_image2.wmf", "", true},
+                    CorpusRow{"apache-poi/64716_image3.wmf", "", true},
+                    // White polygons on white.
+                    CorpusRow{"apache-poi/empty-polygon-close.wmf", "", false},
+                    CorpusRow{"apache-poi/nested_wmf.emf", "", true}, CorpusRow{"apache-poi/santa.wmf", "", true},
+                    CorpusRow{"apache-poi/wrench.emf", "", true},
+                    // Its second record breaks the framing: nothing is drawn.
+                    CorpusRow{"apache-poi/61294.emf", "", false}, CorpusRow{"apache-poi/63327.emf", "", true},
+                    CorpusRow{"apache-poi/SimpleEMF_mac.emf", "", true},
+                    CorpusRow{"apache-poi/SimpleEMF_windows.emf", "", true},
+                    CorpusRow{"apache-poi/jack-sign.emf", "", true}, CorpusRow{"imagemagick/clock.wmf", "", true},
+                    CorpusRow{"imagemagick/wizard.wmf", "", true}));
 
 // Damaged copies of every file: bytes overwritten at random places, and the
 // file cut short. Each must fail with a message or play; the sanitizer build
