@@ -3,6 +3,7 @@
 // Checks that a writing leaves both readers of a raster's changes right: the
 // restore of its originals and a window's reduced copy, which redoes the tiles
 // it takes.
+#include "core/raster/Graphic.h"
 #include "core/raster/Raster.h"
 #include "tests/core/RasterText.h"
 
@@ -70,6 +71,21 @@ inline void expectBothReadersRight(Raster& raster, const std::function<void(Rast
     raster.restoreOriginals();
     EXPECT_TRUE(pixelsOf(raster) == before) << "the restore did not give back the pixels from before";
     expectTaken(written, raster, takeChangedTiles(raster), "restored");
+}
+
+// The same for picture painted on a width x height raster, through its canvas
+// or straight onto it.
+inline void expectPaintingLeavesReadersRight(Graphic& picture, std::int32_t width, std::int32_t height,
+                                             bool throughCanvas)
+{
+    Raster raster(width, height);
+    paintEveryPixelApart(raster);
+    expectBothReadersRight(raster, [&](Raster& r) {
+        if (throughCanvas)
+            r.canvas().Draw(0, 0, &picture);
+        else
+            picture.paint(r);
+    });
 }
 
 } // namespace quorvel::test

@@ -49,14 +49,7 @@ TEST_P(MetafilePaintMarksTest, LeavesRestoreAndViewRight)
 {
     const PlayRow& row = GetParam();
     const std::unique_ptr<Graphic> picture = readMetafile(drawing());
-    Raster raster(row.rasterWidth, row.rasterHeight);
-    test::paintEveryPixelApart(raster);
-    test::expectBothReadersRight(raster, [&](Raster& r) {
-        if (row.throughCanvas)
-            r.canvas().Draw(0, 0, picture.get());
-        else
-            picture->paint(r);
-    });
+    test::expectPaintingLeavesReadersRight(*picture, row.rasterWidth, row.rasterHeight, row.throughCanvas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Painter, MetafilePaintMarksTest,

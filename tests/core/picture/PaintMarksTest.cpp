@@ -63,14 +63,7 @@ TEST_P(PaintMarksTest, LeavesRestoreAndViewRight)
 {
     const PaintRow& row = GetParam();
     const std::unique_ptr<Graphic> picture = row.picture();
-    Raster raster(row.rasterWidth, row.rasterHeight);
-    test::paintEveryPixelApart(raster);
-    test::expectBothReadersRight(raster, [&](Raster& r) {
-        if (row.throughCanvas)
-            r.canvas().Draw(0, 0, picture.get());
-        else
-            picture->paint(r);
-    });
+    test::expectPaintingLeavesReadersRight(*picture, row.rasterWidth, row.rasterHeight, row.throughCanvas);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decoders, PaintMarksTest, testing::ValuesIn(kPaintings),
