@@ -48,6 +48,7 @@ void OriginalTiles::aboutToChange(const PixelBlock& raster, std::int64_t left, s
         for (auto column = std::size_t(left / kTileSide); column <= std::size_t((right - 1) / kTileSide); ++column) {
             if (kept_[row * columns_ + column].load(std::memory_order_acquire) == nullptr)
                 keepTile(raster, column, row);
+            marks_.markTile(column, row);
         }
     }
 }

@@ -45,9 +45,10 @@ public:
     OriginalTiles(const OriginalTiles&) = delete;
     OriginalTiles& operator=(const OriginalTiles&) = delete;
 
-    // Called before the pixels left <= x < right, top <= y < bottom change,
-    // before they are marked: keeps each tile they touch that is not kept yet.
-    // The rectangle may reach outside. Never fails: a tile that finds no
+    // Called before the pixels left <= x < right, top <= y < bottom change:
+    // keeps each tile they touch that is not kept yet, and marks it in the
+    // tile map for every reader, in the same pass. The rectangle may reach
+    // outside. Never fails: a tile that finds no
     // memory is lost instead (see complete).
     void aboutToChange(const PixelBlock& raster, std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) noexcept;

@@ -40,6 +40,12 @@ public:
     // The pixels left <= x < right, top <= y < bottom change, for every
     // follower; the rectangle may reach outside.
     void mark(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) noexcept;
+    // One tile changes for every follower.
+    void markTile(std::size_t column, std::size_t row) noexcept
+    {
+        if (followers_ != 0)
+            setBits(tiles_[row * columns_ + column], followers_);
+    }
     // One tile changes for every follower but the one that wrote it.
     void markTileForOthers(std::size_t column, std::size_t row, ChangeReader writer) noexcept;
     // Anything may have changed, for every follower.

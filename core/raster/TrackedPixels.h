@@ -70,7 +70,8 @@ public:
     // The rows to write left <= x < right, top <= y < bottom (the rectangle may
     // reach outside; only its part inside is written), once the readers of
     // changes know.
-    PixelWrite write(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) noexcept
+    [[nodiscard]] PixelWrite write(std::int64_t left, std::int64_t top, std::int64_t right,
+                                   std::int64_t bottom) noexcept
     {
         if (drawingNeedsItsPlace())
             aboutToDraw(left, top, right, bottom);
@@ -79,13 +80,13 @@ public:
         return rows();
     }
     // The rows to paint over the whole block.
-    PixelWrite writeAll() noexcept { return write(0, 0, width_, height_); }
+    [[nodiscard]] PixelWrite writeAll() noexcept { return write(0, 0, width_, height_); }
     // The rows for a drawing that says where it goes piece by piece, as a long
     // slanted line does: tellPlaces(mark) calls mark(left, top, right, bottom)
     // for each piece. It is called only when a reader needs the places (see
     // drawingNeedsItsPlace), so that it costs nothing otherwise.
     template <typename TellPlaces>
-    PixelWrite writeAlong(TellPlaces&& tellPlaces) noexcept
+    [[nodiscard]] PixelWrite writeAlong(TellPlaces&& tellPlaces) noexcept
     {
         if (drawingNeedsItsPlace())
             tellPlaces([this](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
@@ -131,9 +132,10 @@ private:
     TileMarks& marks();
     void aboutToDraw(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) noexcept
     {
+        // The originals mark the tiles as they keep them.
         if (originals_)
             originals_->aboutToChange(block(), left, top, right, bottom);
-        if (marks_)
+        else if (marks_)
             marks_->mark(left, top, right, bottom);
     }
     void aboutToDrawAnywhere() noexcept
