@@ -145,11 +145,10 @@ void TCanvas::line(TPoint from, TPoint to)
     const auto draw = [&](auto apply) {
         const auto inside = [&](TPoint p) { return p.X >= 0 && p.X < width && p.Y >= top && p.Y < bottom; };
         // Most lines lie wholly inside, and then need no clipping at all.
-        // (The clipped walk first: the inside walk runs fastest placed last.)
-        if (!inside(from) || !inside(to))
-            LineWalk(from, to).walkRows(rows.firstRow(), width, top, bottom, apply);
-        else
+        if (inside(from) && inside(to))
             LineWalk::walkInside(rows.firstRow(), width, from, to, apply);
+        else
+            LineWalk(from, to).walkRows(rows.firstRow(), width, top, bottom, apply);
     };
     if (Pen.Mode == TPenMode::pmNot) {
         draw([](Pixel& p) { p ^= kInvertMask; });
