@@ -55,7 +55,7 @@ void Line_baseline(benchmark::State& state)
 {
     Raster raster(kSide, kSide);
     for (auto _ : state) {
-        Pixel* row = raster.scanLine(1000);
+        Pixel* row = raster.writeAll().row(1000);
         for (std::int32_t x = 500; x < 500 + kRun; ++x)
             row[x] ^= kInvertMask;
         benchmark::ClobberMemory();
@@ -65,9 +65,10 @@ void Line_baseline(benchmark::State& state)
 void Steep_baseline(benchmark::State& state)
 {
     Raster raster(kSide, kSide);
+    const PixelWrite rows = raster.writeAll();
     for (auto _ : state) {
         for (std::int32_t y = 0; y < kSide; ++y)
-            raster.scanLine(y)[100 + y * 9 / 10] ^= kInvertMask;
+            rows.row(y)[100 + y * 9 / 10] ^= kInvertMask;
         benchmark::ClobberMemory();
     }
 }

@@ -202,13 +202,17 @@ class PhotoPicture : public Graphic {
 public:
     PhotoPicture() : pixels_(4000, 3000)
     {
+        const PixelWrite rows = pixels_.writeAll();
         for (std::int32_t y = 0; y < 3000; ++y)
             for (std::int32_t x = 0; x < 4000; ++x)
-                pixels_.scanLine(y)[x] = pixelFromRgb(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y));
+                rows.row(y)[x] = pixelFromRgb(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y));
     }
     std::int32_t width() override { return 4000; }
     std::int32_t height() override { return 3000; }
-    void paint(Raster& target) override { std::memcpy(target.pixels(), pixels_.pixels(), pixels_.byteCount()); }
+    void paint(TrackedPixels& target) override
+    {
+        std::memcpy(target.writeAll().firstRow(), pixels_.pixels(), pixels_.byteCount());
+    }
 
 private:
     Raster pixels_;
@@ -246,8 +250,9 @@ void Redraw_baseline(benchmark::State& state)
     RedrawScene& scene = redrawScene(Layout::Scattered);
     Raster& shown = *scene.editor.Image1.raster();
     static Raster copy(shown.width(), shown.height());
+    const PixelWrite copyRows = copy.writeAll();
     for (auto _ : state) {
-        std::memcpy(copy.pixels(), shown.pixels(), shown.byteCount());
+        std::memcpy(copyRows.firstRow(), shown.pixels(), shown.byteCount());
         benchmark::ClobberMemory();
     }
 }

@@ -41,8 +41,9 @@ struct Scene {
         const QSize size = pictureSize();
         auto raster = std::make_unique<Raster>(size.width(), size.height());
         // A picture with detail everywhere: a gradient crossed by a fine grid.
+        const PixelWrite rows = raster->writeAll();
         for (int y = 0; y < size.height(); ++y) {
-            Pixel* row = raster->scanLine(y);
+            Pixel* row = rows.row(y);
             for (int x = 0; x < size.width(); ++x)
                 row[x] = 0xFF000000u | (std::uint32_t(x & 0xFF) << 16) | (std::uint32_t(y & 0xFF) << 8)
                     | ((x % 7 == 0 || y % 5 == 0) ? 0xFFu : 0x40u);

@@ -60,9 +60,10 @@ void ImageView::syncWithControl()
     if (pixels != wrapped_ || rasterSize != wrappedSize_) {
         wrapped_ = pixels;
         wrappedSize_ = rasterSize;
-        // RGB32 is the raster's own 0xFFRRGGBB layout: no copy is made.
+        // RGB32 is the raster's own 0xFFRRGGBB layout: no copy is made. The
+        // view only reads, so the image wraps the pixels read-only.
         if (raster != nullptr && !raster->isEmpty())
-            image_ = QImage(reinterpret_cast<uchar*>(raster->pixels()), raster->width(), raster->height(),
+            image_ = QImage(reinterpret_cast<const uchar*>(raster->pixels()), raster->width(), raster->height(),
                             qsizetype(raster->width()) * qsizetype(sizeof(Pixel)), QImage::Format_RGB32);
         else
             image_ = QImage();

@@ -26,12 +26,14 @@ public:
     std::int32_t width() override { return bytes_.empty() ? 0 : format_.width; }
     std::int32_t height() override { return bytes_.empty() ? 0 : format_.height; }
 
-    void paint(Raster& target) override
+    void paint(TrackedPixels& target) override
     {
         if (bytes_.empty() || target.isEmpty())
             return;
-        const PixelTarget pixels{target.pixels(), std::size_t(target.width()), std::min(target.width(), format_.width),
-                                 std::min(target.height(), format_.height)};
+        const std::int32_t width = std::min(target.width(), format_.width);
+        const std::int32_t height = std::min(target.height(), format_.height);
+        const PixelTarget pixels{target.write(0, 0, width, height).firstRow(), std::size_t(target.width()), width,
+                                 height};
         paintDibBits(format_, ByteView(bytes_).from(bitsStart_), pixels);
     }
 

@@ -47,13 +47,16 @@ Pixel blend(Pixel over, Pixel under, std::uint32_t alpha)
 
 // Draws image at (0, 0) of target: transparent pixels leave the raster as it
 // is, translucent ones are blended over it.
-void drawOver(const DibImage& image, Raster& target)
+void drawOver(const DibImage& image, TrackedPixels& target)
 {
     const std::int32_t width = std::min(image.width, target.width());
     const std::int32_t height = std::min(image.height, target.height());
+    if (width <= 0 || height <= 0)
+        return;
+    const PixelWrite rows = target.write(0, 0, width, height);
     for (std::int32_t y = 0; y < height; ++y) {
         const Pixel* source = image.pixels.data() + std::size_t(y) * std::size_t(image.width);
-        Pixel* out = target.scanLine(y);
+        Pixel* out = rows.row(y);
         for (std::int32_t x = 0; x < width; ++x) {
             const std::uint32_t alpha = source[x] >> 24;
             if (alpha == 255)
@@ -72,7 +75,7 @@ public:
     // makes before painting already has the chosen image's size.
     std::int32_t width() override { return image().width; }
     std::int32_t height() override { return image().height; }
-    void paint(Raster& target) override { drawOver(image(), target); }
+    void paint(TrackedPixels& target) override { drawOver(image(), target); }
 
 private:
     // The image the icon shows, decoded once and kept; a failure leaves the

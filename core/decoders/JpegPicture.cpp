@@ -4,6 +4,7 @@
 #include "core/platform/HugePages.h"
 #include "core/raster/PictureMemory.h"
 #include "core/raster/Raster.h"
+#include "core/raster/TrackedPixels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,18 +16,18 @@ JpegPicture::JpegPicture(std::vector<std::uint8_t> file) : file_(std::move(file)
 {
 }
 
-void JpegPicture::paint(Raster& target)
+void JpegPicture::paint(TrackedPixels& target)
 {
     if (size_.width <= 0 || size_.height <= 0)
         return;
     if (target.width() == size_.width && target.height() == size_.height) {
-        decodeJpeg(ByteView(file_), size_, target.pixels());
+        decodeJpeg(ByteView(file_), size_, target.writeAll().firstRow());
         decoded_ = true;
         return;
     }
     // A target of another size: the whole picture is decoded aside and its
     // rows copied onto the common part as they come.
-    Raster::requireRoom(size_.width, size_.height);
+    TrackedPixels::requireRoom(size_.width, size_.height);
     const std::int64_t count = std::int64_t{size_.width} * size_.height;
     // Not filled first: the decoder writes every pixel or fails.
     Pixel* pixels = new (std::nothrow) Pixel[std::size_t(count)];
@@ -38,7 +39,7 @@ void JpegPicture::paint(Raster& target)
     const std::int32_t height = std::min(target.height(), size_.height);
     JpegRowCopy copy;
     if (width > 0 && height > 0)
-        copy = {target.pixels(), target.width(), width, height};
+        copy = {target.write(0, 0, width, height).firstRow(), target.width(), width, height};
     decodeJpeg(ByteView(file_), size_, pixels, copy);
     decoded_ = true;
 }

@@ -24,7 +24,7 @@ public:
     std::int32_t height() override { return size_.height; }
     // Decoding writes every pixel of the common part of picture and target,
     // or fails.
-    void paint(Raster& target) override;
+    void paint(TrackedPixels& target) override;
 
     // Whether a painting has decoded the whole file.
     bool decoded() const noexcept { return decoded_; }

@@ -23,7 +23,7 @@ public:
 
     std::int32_t width() override { return header_.width; }
     std::int32_t height() override { return header_.height; }
-    void paint(Raster& target) override;
+    void paint(TrackedPixels& target) override;
 
     const MetafileHeader& header() const noexcept { return header_; }
 

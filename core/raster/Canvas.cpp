@@ -2,26 +2,13 @@
 
 #include "core/raster/Graphic.h"
 #include "core/raster/LineWalk.h"
-#include "core/raster/Raster.h"
+#include "core/raster/TrackedPixels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace quorvel {
-
-namespace {
-
-// Tells a raster that keeps its originals where the canvas is about to draw.
-void tellRaster(const Raster& raster, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
-{
-    if (raster.drawingNeedsItsPlace())
-        raster.aboutToDraw(left, top, right, bottom);
-    else
-        raster.aboutToDrawAnywhere();
-}
-
-} // namespace
 
 void TCanvas::FillRect(const TRect& rect)
 {
@@ -33,10 +20,10 @@ void TCanvas::FillRect(const TRect& rect)
     const std::int64_t bottom = std::min({rect.Bottom, clipBottom_, std::int64_t{raster_.height()}});
     if (left >= right || top >= bottom)
         return;
-    tellRaster(raster_, left, top, right, bottom);
+    const PixelWrite rows = raster_.write(left, top, right, bottom);
     const Pixel colour = pixelFromColor(Brush.Color);
     for (std::int64_t y = top; y < bottom; ++y) {
-        Pixel* row = raster_.scanLine(static_cast<std::int32_t>(y));
+        Pixel* row = rows.row(y);
         std::fill(row + left, row + right, colour);
     }
 }
@@ -63,42 +50,45 @@ void TCanvas::Draw(std::int32_t x, std::int32_t y, Graphic* picture)
     const std::int32_t height = picture->height();
     if (width <= 0 || height <= 0)
         return;
-    tellRaster(raster_, x, y, std::int64_t{x} + width, std::int64_t{y} + height);
     if (x == 0 && y == 0) {
+        // The picture writes, and so marks, the raster itself.
         picture->paint(raster_);
         return;
     }
     // Elsewhere than the origin: paint at the picture's size, then copy the part
     // that falls inside this raster.
-    Raster painted(width, height);
+    TrackedPixels painted(width, height);
     picture->paint(painted);
     const std::int64_t left = std::max<std::int64_t>(x, 0);
     const std::int64_t top = std::max<std::int64_t>(y, 0);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, raster_.width());
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, raster_.height());
+    if (left >= right || top >= bottom)
+        return;
+    const PixelWrite rows = raster_.write(left, top, right, bottom);
     for (std::int64_t row = top; row < bottom; ++row) {
         const Pixel* from = painted.scanLine(static_cast<std::int32_t>(row - y)) + (left - x);
-        std::copy(from, from + (right - left), raster_.scanLine(static_cast<std::int32_t>(row)) + left);
+        std::copy(from, from + (right - left), rows.row(row) + left);
     }
 }
 
 namespace {
 
-// Tells the raster every pixel a line may draw on the rows top <= y < bottom,
-// in pieces no longer than a tile along the line, each piece by its bounding
-// box widened for the rounding of the walk: a long slanted line keeps the
-// tiles it crosses, not every tile of its bounding box. The line is first cut
-// to the raster, since its ends may lie billions of pixels away.
-void keepAlongLine(const Raster& raster, TPoint from, TPoint to, std::int64_t top, std::int64_t bottom)
+// Tells mark(left, top, right, bottom) every pixel a line may draw on the rows
+// top <= y < bottom of a raster width pixels wide, in pieces no longer than a tile along the line, each piece by its
+// bounding box widened for the rounding of the walk: a long slanted line keeps the tiles it crosses, not every tile of
+// its bounding box. The line is first cut to the raster, since its ends may lie billions of pixels away.
+template <typename Mark>
+void markAlongLine(Mark&& mark, std::int64_t width, TPoint from, TPoint to, std::int64_t top, std::int64_t bottom)
 {
     // Most lines the editor draws are short: within a tile's length, their
     // bounding box is the piece, and no clipping is needed for it.
     const std::int64_t spanX = std::abs(std::int64_t{to.X} - from.X);
     const std::int64_t spanY = std::abs(std::int64_t{to.Y} - from.Y);
     if (spanX <= OriginalTiles::kTileSide && spanY <= OriginalTiles::kTileSide) {
-        raster.aboutToDraw(std::min(from.X, to.X) - 1, std::max<std::int64_t>(std::min(from.Y, to.Y) - 1, top),
-                           std::int64_t{std::max(from.X, to.X)} + 2,
-                           std::min<std::int64_t>(std::int64_t{std::max(from.Y, to.Y)} + 2, bottom));
+        mark(std::min(from.X, to.X) - 1, std::max<std::int64_t>(std::min(from.Y, to.Y) - 1, top),
+             std::int64_t{std::max(from.X, to.X)} + 2,
+             std::min<std::int64_t>(std::int64_t{std::max(from.Y, to.Y)} + 2, bottom));
         return;
     }
     const double dx = double(to.X) - from.X;
@@ -117,7 +107,7 @@ void keepAlongLine(const Raster& raster, TPoint from, TPoint to, std::int64_t to
             leave = std::min(leave, t);
         return enter <= leave;
     };
-    if (!clip(-dx, from.X + 1.0) || !clip(dx, raster.width() + 1.0 - from.X) || !clip(-dy, from.Y - (top - 1.0))
+    if (!clip(-dx, from.X + 1.0) || !clip(dx, double(width) + 1.0 - from.X) || !clip(-dy, from.Y - (top - 1.0))
         || !clip(dy, bottom + 1.0 - from.Y))
         return;
     const double along = std::max(std::abs(dx), std::abs(dy)) * (leave - enter);
@@ -128,10 +118,10 @@ void keepAlongLine(const Raster& raster, TPoint from, TPoint to, std::int64_t to
         const double t = enter + (leave - enter) * double(piece) / double(pieces);
         const double x1 = from.X + dx * t;
         const double y1 = from.Y + dy * t;
-        raster.aboutToDraw(std::int64_t(std::floor(std::min(x0, x1))) - 2,
-                           std::max(std::int64_t(std::floor(std::min(y0, y1))) - 2, top),
-                           std::int64_t(std::ceil(std::max(x0, x1))) + 3,
-                           std::min(std::int64_t(std::ceil(std::max(y0, y1))) + 3, bottom));
+        mark(std::int64_t(std::floor(std::min(x0, x1))) - 2,
+             std::max(std::int64_t(std::floor(std::min(y0, y1))) - 2, top),
+             std::int64_t(std::ceil(std::max(x0, x1))) + 3,
+             std::min(std::int64_t(std::ceil(std::max(y0, y1))) + 3, bottom));
         x0 = x1;
         y0 = y1;
     }
@@ -151,17 +141,14 @@ void TCanvas::line(TPoint from, TPoint to)
     if (std::max(from.Y, to.Y) < top || std::min(from.Y, to.Y) >= bottom || std::max(from.X, to.X) < 0
         || std::min(from.X, to.X) >= width)
         return;
-    if (raster_.drawingNeedsItsPlace())
-        keepAlongLine(raster_, from, to, top, bottom);
-    else
-        raster_.aboutToDrawAnywhere();
+    const PixelWrite rows = raster_.writeAlong([&](auto&& mark) { markAlongLine(mark, width, from, to, top, bottom); });
     const auto draw = [&](auto apply) {
         const auto inside = [&](TPoint p) { return p.X >= 0 && p.X < width && p.Y >= top && p.Y < bottom; };
         // Most lines lie wholly inside, and then need no clipping at all.
         if (inside(from) && inside(to))
-            LineWalk::walkInside(raster_.pixels(), width, from, to, apply);
+            LineWalk::walkInside(rows.firstRow(), width, from, to, apply);
         else
-            LineWalk(from, to).walkRows(raster_.pixels(), width, top, bottom, apply);
+            LineWalk(from, to).walkRows(rows.firstRow(), width, top, bottom, apply);
     };
     if (Pen.Mode == TPenMode::pmNot) {
         draw([](Pixel& p) { p ^= kInvertMask; });

@@ -10,7 +10,7 @@
 namespace quorvel {
 
 class Graphic;
-class Raster;
+class TrackedPixels;
 
 enum class TPenMode { pmCopy, pmNot };
 enum class TPenStyle { psSolid };
@@ -36,13 +36,14 @@ struct TRect {
     std::int64_t Bottom = 0;
 };
 
-// The drawing state of one raster and the operations the editor draws with.
-// Nothing here fails: pixels outside the raster are skipped, and on an empty
+// The drawing state of one raster and the operations the editor draws with,
+// each writing through the raster's guarded rows (TrackedPixels::write and its
+// kin). Nothing here fails: pixels outside the raster are skipped, and on an empty
 // raster every operation draws nothing. Lines are one pixel wide and solid;
 // the editor never changes the pen's colour, width or style.
 class TCanvas {
 public:
-    explicit TCanvas(Raster& raster) noexcept : raster_(raster) {}
+    explicit TCanvas(TrackedPixels& raster) noexcept : raster_(raster) {}
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
@@ -79,7 +80,7 @@ public:
 private:
     void line(TPoint from, TPoint to);
 
-    Raster& raster_;
+    TrackedPixels& raster_;
     TPoint penPos_;
     static constexpr std::int64_t kNoClipTop = INT64_MIN;
     static constexpr std::int64_t kNoClipBottom = INT64_MAX;

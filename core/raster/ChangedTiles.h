@@ -1,29 +1,22 @@
 #pragma once
 
-#include <atomic>
+#include "core/raster/TileMarks.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace quorvel {
 
-// Which tiles of a raster have changed since they were last taken: a window's
-// reduced copy of the picture redoes only the tiles marks changed, not the
-// whole picture. Tiles are the original tiles' squares (OriginalTiles). Marking
-// is safe from two threads at once, as the redraw's bands draw side by side;
-// taking is not, while anything draws.
+// Which tiles of a raster have changed since they were last taken, as a
+// window's reduced copy of the picture reads them: it redoes only the tiles
+// marks changed, not the whole picture. The view's bit of the raster's tile
+// map (TileMarks); taking is not safe while anything draws.
 class ChangedTiles {
 public:
-    static constexpr std::int32_t kTileSide = 64;
+    static constexpr std::int32_t kTileSide = TileMarks::kTileSide;
 
-    // Every tile changed: whoever takes them first has seen nothing yet.
-    ChangedTiles(std::int32_t width, std::int32_t height);
-
-    // The pixels left <= x < right, top <= y < bottom change; the rectangle
-    // may reach outside.
-    void mark(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) noexcept;
-    void markTile(std::size_t column, std::size_t row) noexcept;
-    void markAll() noexcept { all_.store(true, std::memory_order_relaxed); }
+    explicit ChangedTiles(TileMarks& marks) noexcept : marks_(marks) {}
 
     // Calls visit(left, top, right, bottom) for each tile changed since the
     // last take, or once for the whole raster when everything may have, and
@@ -32,31 +25,29 @@ public:
     void take(Visit&& visit);
 
 private:
-    std::int32_t width_;
-    std::int32_t height_;
-    std::size_t columns_;
-    std::size_t rows_;
-    std::unique_ptr<std::atomic<bool>[]> changed_;
-    std::atomic<bool> all_{true};
+    TileMarks& marks_;
 };
 
 template <typename Visit>
 void ChangedTiles::take(Visit&& visit)
 {
-    if (all_.exchange(false, std::memory_order_relaxed)) {
-        for (std::size_t tile = 0; tile < columns_ * rows_; ++tile)
-            changed_[tile].store(false, std::memory_order_relaxed);
-        if (width_ > 0 && height_ > 0)
-            visit(std::int32_t{0}, std::int32_t{0}, width_, height_);
+    const std::int32_t width = marks_.width();
+    const std::int32_t height = marks_.height();
+    if (marks_.takeAll(ChangeReader::view)) {
+        for (std::size_t row = 0; row < marks_.rows(); ++row)
+            for (std::size_t column = 0; column < marks_.columns(); ++column)
+                marks_.takeTile(column, row, ChangeReader::view);
+        if (width > 0 && height > 0)
+            visit(std::int32_t{0}, std::int32_t{0}, width, height);
         return;
     }
-    for (std::size_t row = 0; row < rows_; ++row) {
-        for (std::size_t column = 0; column < columns_; ++column) {
-            if (!changed_[row * columns_ + column].exchange(false, std::memory_order_relaxed))
+    for (std::size_t row = 0; row < marks_.rows(); ++row) {
+        for (std::size_t column = 0; column < marks_.columns(); ++column) {
+            if (!marks_.takeTile(column, row, ChangeReader::view))
                 continue;
             const auto left = std::int32_t(column) * kTileSide;
             const auto top = std::int32_t(row) * kTileSide;
-            visit(left, top, std::min(left + kTileSide, width_), std::min(top + kTileSide, height_));
+            visit(left, top, std::min(left + kTileSide, width), std::min(top + kTileSide, height));
         }
     }
 }

@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-class Raster;
+class TrackedPixels;
 
 // A picture that can be drawn on a raster: a bitmap, icon, metafile or JPEG.
 class Graphic {
@@ -13,9 +13,10 @@ public:
     virtual std::int32_t width() = 0;
     virtual std::int32_t height() = 0;
     // Paints the picture at its own size with its top-left corner at (0, 0) of
-    // target. Work deferred to the first painting (decoding, choosing an image)
+    // target, writing through target's guarded rows (TrackedPixels::write and
+    // its kin), which mark what it changes. Work deferred to the first painting (decoding, choosing an image)
     // happens here once and is kept.
-    virtual void paint(Raster& target) = 0;
+    virtual void paint(TrackedPixels& target) = 0;
 };
 
 } // namespace quorvel

@@ -1,22 +1,12 @@
 #include "core/raster/OriginalTiles.h"
 
-#include "core/raster/ChangedTiles.h"
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace quorvel {
 
-// A restore marks the tiles it writes back in the same grid.
-static_assert(ChangedTiles::kTileSide == OriginalTiles::kTileSide);
-
 namespace {
-
-std::size_t tilesAcross(std::int32_t pixels)
-{
-    return (std::size_t(pixels) + OriginalTiles::kTileSide - 1) / OriginalTiles::kTileSide;
-}
 
 // The part of the raster a tile covers.
 struct TileArea {
@@ -34,12 +24,13 @@ TileArea tileArea(const PixelBlock& raster, std::size_t column, std::size_t row)
 
 } // namespace
 
-OriginalTiles::OriginalTiles(std::int32_t width, std::int32_t height)
-    : columns_(tilesAcross(width)),
-      rows_(tilesAcross(height)),
-      kept_(std::make_unique<std::atomic<Pixel*>[]>(tileCount())),
-      changed_(std::make_unique<std::atomic<bool>[]>(tileCount()))
+OriginalTiles::OriginalTiles(TileMarks& marks)
+    : marks_(marks),
+      columns_(marks.columns()),
+      rows_(marks.rows()),
+      kept_(std::make_unique<std::atomic<Pixel*>[]>(tileCount()))
 {
+    marks_.follow(ChangeReader::restore, false);
 }
 
 OriginalTiles::~OriginalTiles() = default;
@@ -55,21 +46,11 @@ void OriginalTiles::aboutToChange(const PixelBlock& raster, std::int64_t left, s
         return;
     for (auto row = std::size_t(top / kTileSide); row <= std::size_t((bottom - 1) / kTileSide); ++row) {
         for (auto column = std::size_t(left / kTileSide); column <= std::size_t((right - 1) / kTileSide); ++column) {
-            const std::size_t tile = row * columns_ + column;
-            if (kept_[tile].load(std::memory_order_acquire) == nullptr)
+            if (kept_[row * columns_ + column].load(std::memory_order_acquire) == nullptr)
                 keepTile(raster, column, row);
-            // Read before written: two threads marking the same tile would
-            // otherwise pass its cache line back and forth for every line.
-            if (!changed_[tile].load(std::memory_order_relaxed))
-                changed_[tile].store(true, std::memory_order_relaxed);
+            marks_.markTile(column, row);
         }
     }
-}
-
-void OriginalTiles::aboutToChangeAnywhere() noexcept
-{
-    if (!allChanged_.load(std::memory_order_relaxed))
-        allChanged_.store(true, std::memory_order_relaxed);
 }
 
 void OriginalTiles::keepTile(const PixelBlock& raster, std::size_t column, std::size_t row) noexcept
@@ -104,25 +85,22 @@ Pixel* OriginalTiles::takeSlot() noexcept
     return chunks_[slot / kChunkTiles].get() + (slot % kChunkTiles) * kTilePixels;
 }
 
-void OriginalTiles::restore(const PixelBlock& raster, ChangedTiles* written) noexcept
+void OriginalTiles::restore(const PixelBlock& raster) noexcept
 {
-    const bool all = allChanged_.load(std::memory_order_relaxed);
+    const bool all = marks_.takeAll(ChangeReader::restore);
     for (std::size_t row = 0; row < rows_; ++row) {
         for (std::size_t column = 0; column < columns_; ++column) {
-            const std::size_t tile = row * columns_ + column;
-            const Pixel* copy = kept_[tile].load(std::memory_order_relaxed);
-            if (copy == nullptr || !(all || changed_[tile].load(std::memory_order_relaxed)))
+            const Pixel* copy = kept_[row * columns_ + column].load(std::memory_order_relaxed);
+            // A tile changed but never kept (lost) keeps its mark.
+            if (copy == nullptr || !(marks_.takeTile(column, row, ChangeReader::restore) || all))
                 continue;
             const TileArea area = tileArea(raster, column, row);
             for (std::size_t line = 0; line < area.height; ++line)
                 std::memcpy(raster.row(area.y + std::int32_t(line)) + area.x, copy + line * area.width,
                             area.width * sizeof(Pixel));
-            changed_[tile].store(false, std::memory_order_relaxed);
-            if (written != nullptr)
-                written->markTile(column, row);
+            marks_.markTileForOthers(column, row, ChangeReader::restore);
         }
     }
-    allChanged_.store(false, std::memory_order_relaxed);
 }
 
 } // namespace quorvel

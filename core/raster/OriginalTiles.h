@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/raster/Color.h"
+#include "core/raster/TileMarks.h"
 
 #include <atomic>
 #include <cstddef>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace quorvel {
-
-class ChangedTiles;
 
 // A raster's pixels as the tiles see them: rows top to bottom, no padding.
 struct PixelBlock {
@@ -32,37 +31,38 @@ struct PixelBlock {
 // (every redraw draws the same polygons) copy nothing: the copies grow to what
 // marks have covered since the picture was painted, and no further.
 //
-// Tiles are kTileSide pixels square (fewer at the right and bottom edges).
-// Keeping is safe from two threads at once, as the redraw's bands draw side by
-// side: a tile is copied whole before any thread may change it.
+// Tiles are those of the raster's tile map (TileMarks), whose restore bit says
+// which kept tiles marks changed since the last restore. Keeping is safe from two threads at once, as the redraw's
+// bands draw side by side: a tile is copied whole before any thread may change it.
 class OriginalTiles {
 public:
-    static constexpr std::int32_t kTileSide = 64;
+    static constexpr std::int32_t kTileSide = TileMarks::kTileSide;
 
     // Nothing kept yet: the raster's pixels as they are now are the originals.
-    OriginalTiles(std::int32_t width, std::int32_t height);
+    // From now on marks follows the restore, with no tile changed.
+    explicit OriginalTiles(TileMarks& marks);
     ~OriginalTiles();
     OriginalTiles(const OriginalTiles&) = delete;
     OriginalTiles& operator=(const OriginalTiles&) = delete;
 
     // Called before the pixels left <= x < right, top <= y < bottom change:
-    // keeps each tile they touch that is not kept yet, and notes them changed.
-    // The rectangle may reach outside. Never fails: a tile that finds no
+    // keeps each tile they touch that is not kept yet, and marks it in the
+    // tile map for every reader, in the same pass. The rectangle may reach
+    // outside. Never fails: a tile that finds no
     // memory is lost instead (see complete).
     void aboutToChange(const PixelBlock& raster, std::int64_t left, std::int64_t top, std::int64_t right,
                        std::int64_t bottom) noexcept;
-    // Once every tile is kept, a drawing need not say where it draws: the
-    // next restore writes back every tile.
+    // Once every tile is kept, a drawing need not say where it draws: marked
+    // anywhere, the next restore writes back every tile.
     bool keepsAll() const noexcept { return keptTiles_.load(std::memory_order_acquire) == tileCount(); }
-    void aboutToChangeAnywhere() noexcept;
 
     // Whether every tile changed since the picture was painted was kept; if
     // not, the picture must be painted again to be restored.
     bool complete() const noexcept { return !lost_.load(std::memory_order_relaxed); }
     // Writes every changed tile back into raster; the raster then holds its
-    // originals again when complete. Each tile written back is marked in
-    // written, when given. Not while another thread draws.
-    void restore(const PixelBlock& raster, ChangedTiles* written = nullptr) noexcept;
+    // originals again when complete. Each tile written back is marked for the
+    // other readers of changes. Not while another thread draws.
+    void restore(const PixelBlock& raster) noexcept;
 
     // The bytes of the kept tiles, beside the raster.
     std::size_t keptBytes() const noexcept { return usedSlots_ * kTilePixels * sizeof(Pixel); }
@@ -77,13 +77,11 @@ private:
     // Room for one more tile, or null when there is no memory for it.
     Pixel* takeSlot() noexcept;
 
+    TileMarks& marks_;
     std::size_t columns_ = 0;
     std::size_t rows_ = 0;
     // Per tile, row by row: its kept pixels, or null while it was never changed.
     std::unique_ptr<std::atomic<Pixel*>[]> kept_;
-    // Per tile: changed since the last restore.
-    std::unique_ptr<std::atomic<bool>[]> changed_;
-    std::atomic<bool> allChanged_{false};
     std::vector<std::unique_ptr<Pixel[]>> chunks_;
     std::size_t usedSlots_ = 0;
     // usedSlots_ as the drawing threads may read it without the lock.

@@ -1,12 +1,12 @@
 #include "core/raster/PixelPatch.h"
 
-#include "core/raster/Raster.h"
+#include "core/raster/TrackedPixels.h"
 
 #include <algorithm>
 
 namespace quorvel {
 
-void PixelPatch::keep(const Raster& raster, const TRect& rect) noexcept
+void PixelPatch::keep(const TrackedPixels& raster, const TRect& rect) noexcept
 {
     const std::int64_t left = std::max<std::int64_t>(rect.Left, 0);
     const std::int64_t top = std::max<std::int64_t>(rect.Top, 0);
@@ -22,16 +22,16 @@ void PixelPatch::keep(const Raster& raster, const TRect& rect) noexcept
     }
 }
 
-void PixelPatch::putBack(Raster& raster) const noexcept
+void PixelPatch::putBack(TrackedPixels& raster) const noexcept
 {
     const std::int32_t width = std::min(width_, raster.width() - left_);
     const std::int32_t height = std::min(height_, raster.height() - top_);
     if (width <= 0 || height <= 0)
         return;
-    raster.aboutToDraw(left_, top_, std::int64_t{left_} + width, std::int64_t{top_} + height);
+    const PixelWrite rows = raster.write(left_, top_, std::int64_t{left_} + width, std::int64_t{top_} + height);
     for (std::int32_t y = 0; y < height; ++y) {
         const Pixel* kept = pixels_.data() + y * kMaxSide;
-        std::copy(kept, kept + width, raster.scanLine(top_ + y) + left_);
+        std::copy(kept, kept + width, rows.row(top_ + y) + left_);
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-class Raster;
+class TrackedPixels;
 
 // The pixels of a small rectangle of a raster, kept so that they can be put
 // back: a corner's marker keeps what it covers, for Backspace to restore.
@@ -17,10 +17,10 @@ public:
     static constexpr std::int64_t kMaxSide = 4;
 
     // Keeps the pixels of rect (at most kMaxSide square) that lie in raster.
-    void keep(const Raster& raster, const TRect& rect) noexcept;
-    // Writes the kept pixels back where they were, telling raster first
-    // (Raster::aboutToDraw), so that its original tiles stay right.
-    void putBack(Raster& raster) const noexcept;
+    void keep(const TrackedPixels& raster, const TRect& rect) noexcept;
+    // Writes the kept pixels back where they were, through raster's guarded
+    // rows, so that its original tiles and a window's copy stay right.
+    void putBack(TrackedPixels& raster) const noexcept;
 
 private:
     std::int32_t left_ = 0;

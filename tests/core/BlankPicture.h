@@ -13,7 +13,7 @@ public:
     BlankPicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
     std::int32_t width() override { return width_; }
     std::int32_t height() override { return height_; }
-    void paint(Raster& /*raster*/) override {}
+    void paint(TrackedPixels& /*raster*/) override {}
 
 private:
     std::int32_t width_;

@@ -335,11 +335,12 @@ class BlackSquare : public Graphic {
 public:
     std::int32_t width() override { return 2; }
     std::int32_t height() override { return 2; }
-    void paint(Raster& target) override
+    void paint(TrackedPixels& target) override
     {
+        const PixelWrite rows = target.write(0, 0, 2, 2);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x)
-                target.scanLine(y)[x] = 0xFF000000;
+                rows.row(y)[x] = 0xFF000000;
     }
 };
 

@@ -19,9 +19,10 @@ namespace {
 // A picture no mark can leave unchanged by chance: every pixel differs.
 void paintPattern(Raster& raster)
 {
+    const PixelWrite rows = raster.writeAll();
     for (std::int32_t y = 0; y < raster.height(); ++y)
         for (std::int32_t x = 0; x < raster.width(); ++x)
-            raster.scanLine(y)[x] = 0xFF000000u | (std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFFu);
+            rows.row(y)[x] = 0xFF000000u | (std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFFu);
 }
 
 struct MarkRow {

@@ -19,9 +19,10 @@ namespace {
 
 void paintPattern(Raster& raster)
 {
+    const PixelWrite rows = raster.writeAll();
     for (std::int32_t y = 0; y < raster.height(); ++y)
         for (std::int32_t x = 0; x < raster.width(); ++x)
-            raster.scanLine(y)[x] = 0xFF000000u | (std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFFu);
+            rows.row(y)[x] = 0xFF000000u | (std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFFu);
 }
 
 std::vector<Pixel> madeWhole(const Raster& raster)
@@ -118,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       ChangeRow{"a change that does not say where",
                                 [](Raster& r) {
-                                    r.aboutToDrawAnywhere();
-                                    r.scanLine(100)[100] = 0xFF123456u;
+                                    r.writeAll().row(100)[100] = 0xFF123456u;
                                 }}),
     [](const ::testing::TestParamInfo<ChangeRow>& info) {
         std::string name;

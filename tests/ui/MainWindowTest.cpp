@@ -77,7 +77,7 @@ public:
     explicit FailingPicture(std::string message) : message_(std::move(message)) {}
     std::int32_t width() override { return 30; }
     std::int32_t height() override { return 20; }
-    void paint(Raster&) override
+    void paint(TrackedPixels&) override
     {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         busyWhilePainting = cursor != nullptr && cursor->shape() == Qt::WaitCursor;

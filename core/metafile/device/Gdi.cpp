@@ -4,7 +4,7 @@
 // bitmaps in GdiBlit.cpp.
 #include "core/metafile/device/Gdi.h"
 
-#include "core/raster/Raster.h"
+#include "core/raster/TrackedPixels.h"
 
 #include <cmath>
 
@@ -31,7 +31,7 @@ GdiPen stockPen(TColor color, std::uint32_t style)
 
 } // namespace
 
-Gdi::Gdi(Raster& raster, const QTransform& deviceToRaster, DeviceMetrics metrics, std::size_t handleSlots)
+Gdi::Gdi(TrackedPixels& raster, const QTransform& deviceToRaster, DeviceMetrics metrics, std::size_t handleSlots)
     : painter_(raster), deviceToRaster_(deviceToRaster), metrics_(metrics), objects_(handleSlots)
 {
     selectStock(13); // the system font

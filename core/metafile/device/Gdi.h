@@ -18,7 +18,7 @@
 
 namespace quorvel {
 
-class Raster;
+class TrackedPixels;
 struct TextLine;
 
 // A rectangle in logical units as the records give it: two corners, in any
@@ -86,7 +86,7 @@ public:
 
     // deviceToRaster maps device units to raster pixels; metrics serve the
     // fixed mapping modes.
-    Gdi(Raster& raster, const QTransform& deviceToRaster, DeviceMetrics metrics, std::size_t handleSlots);
+    Gdi(TrackedPixels& raster, const QTransform& deviceToRaster, DeviceMetrics metrics, std::size_t handleSlots);
 
     DcState& state() noexcept { return state_; }
     ObjectTable& objects() noexcept { return objects_; }

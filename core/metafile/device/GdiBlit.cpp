@@ -4,7 +4,7 @@
 #include "core/metafile/device/Gdi.h"
 
 #include "core/metafile/device/GdiGeometry.h"
-#include "core/raster/Raster.h"
+#include "core/raster/PixelWrite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,7 +218,8 @@ private:
 };
 
 // Each pixel of region, under the nearest pixel of the source.
-void paintBlit(Raster& raster, const QRegion& region, const BlitSource& source, const BlitOperation& operation)
+void paintBlit(const PixelWrite& raster, const QRegion& region, const BlitSource& source,
+               const BlitOperation& operation)
 {
     const bool withSource = source.image != nullptr;
     for (const QRect& rect : region) {
@@ -228,7 +229,7 @@ void paintBlit(Raster& raster, const QRegion& region, const BlitSource& source, 
                 continue;
             const QRgb* sourceRow
                 = withSource ? reinterpret_cast<const QRgb*>(source.image->constScanLine(row)) : nullptr;
-            Pixel* target = raster.scanLine(y);
+            Pixel* target = raster.row(y);
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 Pixel s = 0;
                 if (withSource) {
@@ -301,12 +302,12 @@ int nearestSourceAt(double start, double length, double along, int limit)
 
 // Each pixel of region whose centre lies inside the parallelogram, under the
 // nearest pixel of the source when there is one.
-void paintTurnedBlit(Raster& raster, const QRegion& region, const BlitParallelogram& area, const QImage* source,
-                     const Blit& blit, const BlitOperation& operation)
+void paintTurnedBlit(const PixelWrite& raster, const QRegion& region, const BlitParallelogram& area,
+                     const QImage* source, const Blit& blit, const BlitOperation& operation)
 {
     for (const QRect& rect : region) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            Pixel* target = raster.scanLine(y);
+            Pixel* target = raster.row(y);
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const QPointF at = area.along(x, y);
                 if (!(at.x() >= 0 && at.x() < 1 && at.y() >= 0 && at.y() < 1))
@@ -345,7 +346,7 @@ void Gdi::blit(const Blit& blit, const QImage* source)
     if (!keepsAxes(toRaster())) {
         const auto turned = BlitParallelogram::place(toRaster(), blit.destination);
         if (turned)
-            paintTurnedBlit(painter_.raster(), paintable.intersected(turned->bounds()), *turned,
+            paintTurnedBlit(painter_.pixels(), paintable.intersected(turned->bounds()), *turned,
                             withSource ? source : nullptr, blit, operation);
         return;
     }
@@ -358,7 +359,7 @@ void Gdi::blit(const Blit& blit, const QImage* source)
         return;
     const QRegion region = paintable.intersected(visible);
     const BlitSource sampled(withSource ? source : nullptr, visible, *area, blit);
-    paintBlit(painter_.raster(), region, sampled, operation);
+    paintBlit(painter_.pixels(), region, sampled, operation);
 }
 
 void Gdi::gradientRectangle(const GradientVertex& a, const GradientVertex& b, bool vertical)
@@ -376,7 +377,7 @@ void Gdi::gradientRectangle(const GradientVertex& a, const GradientVertex& b, bo
     const double span = vertical ? (y1 - y0) : (x1 - x0);
     for (const QRect& rect : region) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            Pixel* row = painter_.raster().scanLine(y);
+            Pixel* row = painter_.pixels().row(y);
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const double along = span == 0 ? 0 : std::clamp(((vertical ? y : x) + 0.5 - from) / span, 0.0, 1.0);
                 const auto mix = [&](std::uint16_t ca, std::uint16_t cb) {
@@ -405,7 +406,7 @@ void Gdi::gradientTriangle(const GradientVertex& a, const GradientVertex& b, con
     const GradientVertex* v[3] = {&a, &b, &c};
     for (const QRect& rect : region) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            Pixel* row = painter_.raster().scanLine(y);
+            Pixel* row = painter_.pixels().row(y);
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 // Barycentric weights at the pixel; outside when any is negative.
                 const double px = x, py = y;

@@ -208,13 +208,13 @@ private:
 
 } // namespace
 
-GdiPainter::GdiPainter(Raster& raster) : raster_(raster)
+GdiPainter::GdiPainter(TrackedPixels& raster) : raster_(raster), pixels_(raster.writeAll())
 {
     // The image needs its row length in an int; a raster too wide for that
     // (only possible one row high) gets no painting.
     if (raster.isEmpty() || raster.width() > (1 << 28))
         return;
-    image_ = QImage(reinterpret_cast<uchar*>(raster.pixels()), raster.width(), raster.height(),
+    image_ = QImage(reinterpret_cast<uchar*>(pixels_.firstRow()), raster.width(), raster.height(),
                     static_cast<qsizetype>(raster.width()) * 4, QImage::Format_RGB32);
     if (image_.isNull() || !painter_.begin(&image_))
         return;
@@ -395,8 +395,8 @@ QRegion GdiPainter::strokedPixels(const Figures& figures, const DcState& state, 
     if (area.isEmpty())
         return {};
     // Up to a second raster's worth beside the raster.
-    Raster::requireRoom(raster_.width(), raster_.height(),
-                        std::uint64_t(area.width()) * std::uint64_t(area.height()) * sizeof(Pixel));
+    TrackedPixels::requireRoom(raster_.width(), raster_.height(),
+                               std::uint64_t(area.width()) * std::uint64_t(area.height()) * sizeof(Pixel));
     QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
     if (mask.isNull())
         return {};
@@ -445,7 +445,7 @@ void GdiPainter::strokeThin(const Figures& figures, const DcState& state, double
     const DashCycle dashes(thinDashes(state.pen, pixelsPerUnit));
     const PenInk ink(state.pen.brush ? penBrushTile(state) : QImage(), pixelFromColor(state.pen.color));
 
-    Pixel* pixels = raster_.pixels();
+    Pixel* pixels = pixels_.firstRow();
     const std::int64_t width = raster_.width();
     const std::int64_t height = raster_.height();
     const QRegion clip = paintableRegion(state);
@@ -513,7 +513,7 @@ void GdiPainter::invertRegion(const QRegion& region, const DcState& state)
         return;
     for (const QRect& rect : paintableRegion(state).intersected(region)) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            Pixel* row = raster_.scanLine(y);
+            Pixel* row = pixels_.row(y);
             for (int x = rect.left(); x <= rect.right(); ++x)
                 row[x] ^= kInvertMask;
         }
@@ -526,7 +526,7 @@ void GdiPainter::setPixel(std::int64_t x, std::int64_t y, TColor color, const Dc
         return;
     if (state.clipped && !state.clip.contains(QPoint(static_cast<int>(x), static_cast<int>(y))))
         return;
-    raster_.scanLine(static_cast<std::int32_t>(y))[x] = pixelFromColor(color);
+    pixels_.row(y)[x] = pixelFromColor(color);
 }
 
 QPainter& GdiPainter::painterFor(const DcState& state)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/metafile/device/DeviceContext.h"
-#include "core/raster/Raster.h"
+#include "core/raster/TrackedPixels.h"
 
 #include <QBrush>
 #include <QImage>
@@ -26,7 +26,7 @@ struct StrokeScale {
 // lines, raster operations on blocks) by our own loops.
 class GdiPainter {
 public:
-    explicit GdiPainter(Raster& raster);
+    explicit GdiPainter(TrackedPixels& raster);
     ~GdiPainter();
     GdiPainter(const GdiPainter&) = delete;
     GdiPainter& operator=(const GdiPainter&) = delete;
@@ -34,7 +34,8 @@ public:
     bool canPaint() const noexcept { return painting_; }
     std::int32_t width() const noexcept { return raster_.width(); }
     std::int32_t height() const noexcept { return raster_.height(); }
-    Raster& raster() noexcept { return raster_; }
+    // The rows of the whole raster, taken (and so marked) once for the painting.
+    const PixelWrite& pixels() const noexcept { return pixels_; }
 
     // The inside of the figures (all closed), by the state's fill mode.
     void fill(const Figures& figures, const GdiBrush& brush, const DcState& state);
@@ -68,7 +69,8 @@ private:
     QRegion strokedPixels(const Figures& figures, const DcState& state, const StrokeScale& scale) const;
     void strokeThin(const Figures& figures, const DcState& state, double pixelsPerUnit);
 
-    Raster& raster_;
+    TrackedPixels& raster_;
+    PixelWrite pixels_;
     QImage image_;
     QPainter painter_;
     bool painting_ = false;

@@ -2,7 +2,7 @@
 
 #include "core/metafile/device/Gdi.h"
 #include "core/metafile/records/Players.h"
-#include "core/raster/Raster.h"
+#include "core/raster/TrackedPixels.h"
 
 namespace quorvel {
 
@@ -13,7 +13,7 @@ double scaleOnto(double from, double to, std::int32_t pixels) { return to != fro
 
 } // namespace
 
-void playMetafile(ByteView bytes, const MetafileHeader& header, Raster& target)
+void playMetafile(ByteView bytes, const MetafileHeader& header, TrackedPixels& target)
 {
     if (target.isEmpty())
         return;

@@ -5,12 +5,12 @@
 
 namespace quorvel {
 
-class Raster;
+class TrackedPixels;
 
 // Plays the metafile's records onto target, scaled so that its frame fills the
 // target from (0, 0) to (width - 1, height - 1). Pixels it does not paint keep
 // their colour. A record that lies about its fields is skipped; a record that
 // breaks the framing ends the playback.
-void playMetafile(ByteView bytes, const MetafileHeader& header, Raster& target);
+void playMetafile(ByteView bytes, const MetafileHeader& header, TrackedPixels& target);
 
 } // namespace quorvel

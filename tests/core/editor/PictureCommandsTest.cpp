@@ -34,12 +34,12 @@ public:
     }
     std::int32_t width() override { return width_; }
     std::int32_t height() override { return height_; }
-    void paint(Raster& target) override
+    void paint(TrackedPixels& target) override
     {
         ++paintings;
         if (failsToPaint_)
             throw Failure("Icon image is not valid");
-        std::fill_n(target.pixels(), std::size_t(target.width()) * std::size_t(target.height()), colour_);
+        std::fill_n(target.writeAll().firstRow(), std::size_t(target.width()) * std::size_t(target.height()), colour_);
     }
     int paintings = 0;
 

@@ -99,11 +99,12 @@ Corner at(std::int64_t x, std::int64_t y) { return {std::to_string(x), std::to_s
 class PatternPicture : public BlankPicture {
 public:
     using BlankPicture::BlankPicture;
-    void paint(Raster& target) override
+    void paint(TrackedPixels& target) override
     {
+        const PixelWrite rows = target.writeAll();
         for (std::int32_t y = 0; y < target.height(); ++y)
             for (std::int32_t x = 0; x < target.width(); ++x)
-                target.scanLine(y)[x]
+                rows.row(y)[x]
                     = pixelFromRgb(std::uint8_t(x * 7 + y), std::uint8_t(y * 5), std::uint8_t((x ^ y) * 3));
     }
 };

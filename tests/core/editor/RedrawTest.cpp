@@ -25,11 +25,12 @@ public:
     WhitePicture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
     std::int32_t width() override { return width_; }
     std::int32_t height() override { return height_; }
-    void paint(Raster& target) override
+    void paint(TrackedPixels& target) override
     {
+        const PixelWrite rows = target.writeAll();
         for (std::int32_t y = 0; y < target.height(); ++y)
             for (std::int32_t x = 0; x < target.width(); ++x)
-                target.scanLine(y)[x] = kWhitePixel;
+                rows.row(y)[x] = kWhitePixel;
     }
 
 private:
@@ -277,11 +278,12 @@ TEST(RedrawTest, DuringACaptureWipesItsMarksButKeepsIt)
 class RedColumnPicture : public WhitePicture {
 public:
     RedColumnPicture() : WhitePicture(12, 8) {}
-    void paint(Raster& target) override
+    void paint(TrackedPixels& target) override
     {
         WhitePicture::paint(target);
+        const PixelWrite rows = target.write(3, 0, 4, target.height());
         for (std::int32_t y = 0; y < target.height(); ++y)
-            target.scanLine(y)[3] = 0xFFFF0000u;
+            rows.row(y)[3] = 0xFFFF0000u;
     }
 };
 

@@ -22,11 +22,12 @@ class StripedPicture : public Graphic {
 public:
     std::int32_t width() override { return 48; }
     std::int32_t height() override { return 32; }
-    void paint(Raster& raster) override
+    void paint(TrackedPixels& raster) override
     {
+        const PixelWrite rows = raster.writeAll();
         for (std::int32_t y = 0; y < raster.height(); ++y)
             for (std::int32_t x = 0; x < raster.width(); ++x)
-                raster.scanLine(y)[x] = (x + y) % 3 == 0 ? 0xFF00FFFF : 0xFFFFFFFF;
+                rows.row(y)[x] = (x + y) % 3 == 0 ? 0xFF00FFFF : 0xFFFFFFFF;
     }
 };
 

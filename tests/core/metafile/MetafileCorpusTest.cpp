@@ -40,9 +40,10 @@ bool readPng(const std::string& path, Raster& raster)
         return false;
     image.format = PNG_FORMAT_BGRA;
     raster.setSize(std::int32_t(image.width), std::int32_t(image.height));
-    const bool ok = png_image_finish_read(&image, nullptr, raster.pixels(), 0, nullptr) != 0;
+    Pixel* pixels = raster.writeAll().firstRow();
+    const bool ok = png_image_finish_read(&image, nullptr, pixels, 0, nullptr) != 0;
     for (std::size_t i = 0; ok && i < std::size_t(raster.width()) * std::size_t(raster.height()); ++i)
-        raster.pixels()[i] |= 0xFF000000u;
+        pixels[i] |= 0xFF000000u;
     return ok;
 }
 

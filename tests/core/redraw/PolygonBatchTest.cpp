@@ -57,9 +57,10 @@ Polygons randomScene(std::uint32_t seed, std::int32_t width, std::int32_t height
 // A picture with something in every pixel, so that inversions show.
 void paintPattern(Raster& raster)
 {
+    const PixelWrite rows = raster.writeAll();
     for (std::int32_t y = 0; y < raster.height(); ++y)
         for (std::int32_t x = 0; x < raster.width(); ++x)
-            raster.scanLine(y)[x] = pixelFromRgb(std::uint8_t(x * 7), std::uint8_t(y * 5), std::uint8_t(x ^ y));
+            rows.row(y)[x] = pixelFromRgb(std::uint8_t(x * 7), std::uint8_t(y * 5), std::uint8_t(x ^ y));
 }
 
 // The reference: each polygon's outline inverted on the canvas, then its markers.
