@@ -7,21 +7,12 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-# Loops known when this check came, each left out by its back edge
-# ("includer included") until the code is mended; take a line out with its loop.
-tolerated=(
-  "core/file/SafeReplace core/file/InPlaceWrite"
-  "core/metafile/records/StateRecords core/metafile/records/RecordDispatch"
-  "store/tree/DetachedSubtree store/tree/PolygonTree"
-)
-
 # One "includer included" pair a line, both as units, for every include of a
 # project header by another unit.
 edges=$(find core store ui app -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z \
   | xargs -0 grep -H '^[[:space:]]*#include "' \
   | sed -E 's/^([^:]*)\.(h|cpp):[[:space:]]*#include "([^"]*)\.h".*/\1 \3/' \
-  | awk '$1 != $2 && system("test -f " $2 ".h") == 0' | sort -u \
-  | grep -vxF -f <(printf '%s\n' "${tolerated[@]}"))
+  | awk '$1 != $2 && system("test -f " $2 ".h") == 0' | sort -u)
 
 # tsort orders the units when it can, and names the units of each loop it
 # finds on its error output otherwise.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file/SafeReplace.h"
+#include "core/file/FileContentWriter.h"
 
 #include <string>
 

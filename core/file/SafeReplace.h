@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
+#include "core/file/FileContentWriter.h"
+
 #include <string>
 
 namespace quorvel {
-
-// Puts a file's new content into the open descriptor it is handed, throwing a
-// Failure when it cannot.
-using FileContentWriter = std::function<void(int fd)>;
 
 // How sure a replaced file must be to survive a power cut. With Replaced the
 // new file and its folder are not forced to disk: a reader still sees the old

@@ -1,14 +1,9 @@
 #include "store/tree/DetachedSubtree.h"
 
-#include "store/tree/PolygonTree.h"
-
 namespace quorvel {
 
-DetachedSubtree::~DetachedSubtree()
-{
-    if (owner_ != nullptr)
-        owner_->tree().discard(*this);
-}
+// The destructor gives the nodes back to the tree, which is the tree's own
+// work: it stands beside PolygonTree::discard (ReversibleChanges.cpp).
 
 void DetachedSubtree::forget() noexcept
 {

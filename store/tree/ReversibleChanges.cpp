@@ -95,6 +95,12 @@ TreeNode* PolygonTree::reattach(DetachedSubtree& held)
     return top;
 }
 
+DetachedSubtree::~DetachedSubtree()
+{
+    if (owner_ != nullptr)
+        owner_->tree().discard(*this);
+}
+
 void PolygonTree::discard(DetachedSubtree& held) noexcept
 {
     if (!held.holdsNodes() || held.owner_ != detached_.get())

@@ -3,8 +3,9 @@
 #include "core/metafile/records/StateRecords.h"
 
 #include "core/metafile/device/Gdi.h"
-#include "core/metafile/records/RecordDispatch.h"
+#include "core/metafile/records/RecordIndex.h"
 #include "core/metafile/records/RecordReader.h"
+#include "core/metafile/records/RecordTypes.h"
 
 #include <algorithm>
 #include <limits>
