@@ -62,9 +62,12 @@ while IFS=: read -r file line include; do
 done < <(find core store ui app -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 grep -Hn '^[[:space:]]*#include "')
 
 # The tree's storage is behind its public API: only store's own .cpp files (and
-# store's tests) include it, so no header hands it on.
-while IFS=: read -r file line _; do
+# store's tests) include it, so no header hands it on; the one exception is
+# the storage's reading half (WordReader.h), which the tree's headers use to
+# read nodes inline.
+while IFS=: read -r file line include; do
   [[ $file == store/storage/* || ($file == store/* && $file == *.cpp) || $file == tests/store/* ]] && continue
+  [[ $file == store/tree/*.h && $include == *'"store/storage/WordReader.h"'* ]] && continue
   echo "$file:$line: includes the tree's storage, which only store's .cpp files may; use store/tree/" >&2
   status=1
 done < <(find core store ui app bench fuzz tests -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |

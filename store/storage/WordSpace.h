@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/storage/WordReader.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,49 +40,13 @@ class SpareBlocks;
 // next ones taken (SpareBlocks in WordSpace.cpp). 2^32 words make 16 GiB: when they are taken, or
 // memory runs out, allocate throws std::bad_alloc.
 class WordSpace {
-private:
-    struct Block;
-
 public:
-    using Address = std::uint32_t;
+    using Address = WordAddress;
     // No allocation starts at address 0 (a header word): it stands for none.
-    static constexpr Address kNone = 0;
+    static constexpr Address kNone = kNoWordAddress;
 
-    // What reading a space takes: its table of blocks. Found from any object
-    // placed in the space through its block's header (readerOf), so that the
-    // objects need not point at their space.
-    class Reader {
-    public:
-        // The words the allocation at start holds.
-        std::size_t capacity(Address start) const noexcept { return blocks_[start >> kBlockShift].allocationWords; }
-        // The start of the allocation the word at address lies in.
-        Address allocationStart(Address address) const noexcept
-        {
-            const Block& block = blocks_[address >> kBlockShift];
-            const Address first = (Address{block.firstBlock} << kBlockShift) + kHeaderWords;
-            // The index of the allocation, (address - first) / allocationWords,
-            // without a division: the sizes are 2^k or 3 * 2^k.
-            std::uint64_t index = std::uint64_t{address - first} >> block.indexShift;
-            if (block.byThree)
-                index /= 3;
-            return first + static_cast<Address>(index) * block.allocationWords;
-        }
-        std::uint32_t* words(Address address) const noexcept
-        {
-            return blocks_[address >> kBlockShift].words + (address & kOffsetMask);
-        }
-        // An object of type T placed at address.
-        template <typename T>
-        T* at(Address address) const noexcept
-        {
-            return std::launder(reinterpret_cast<T*>(words(address)));
-        }
-
-    private:
-        friend class WordSpace;
-        explicit Reader(const Block* blocks) noexcept : blocks_(blocks) {}
-        const Block* blocks_;
-    };
+    // What reading a space takes (WordReader.h).
+    using Reader = WordReader;
 
     WordSpace() = default;
     ~WordSpace();
@@ -109,15 +75,8 @@ public:
     }
 
     // The address of an object placed in a space, and a reader of that space.
-    static Address addressOf(const void* object) noexcept
-    {
-        const BlockHeader& header = headerOf(object);
-        const auto offset = static_cast<Address>(
-            (reinterpret_cast<std::uintptr_t>(object) - reinterpret_cast<std::uintptr_t>(&header))
-            / sizeof(std::uint32_t));
-        return (header.number << kBlockShift) + offset;
-    }
-    static Reader readerOf(const void* object) noexcept { return Reader(headerOf(object).blocks); }
+    static Address addressOf(const void* object) noexcept { return WordReader::addressOf(object); }
+    static Reader readerOf(const void* object) noexcept { return WordReader::of(object); }
 
     // Gives the blocks kept for the next spaces back to the system, so that
     // the next block any space takes is allocated anew (as a test of running
@@ -125,11 +84,10 @@ public:
     static void releaseSpareBlocks() noexcept;
 
 private:
-    static constexpr unsigned kBlockShift = 19;
-    static constexpr std::size_t kBlockWords = std::size_t{1} << kBlockShift;
-    static constexpr std::size_t kBlockBytes = kBlockWords * sizeof(std::uint32_t);
-    static constexpr Address kOffsetMask = kBlockWords - 1;
-    static constexpr std::size_t kHeaderWords = 4;
+    static constexpr unsigned kBlockShift = WordReader::kBlockShift;
+    static constexpr std::size_t kBlockWords = WordReader::kBlockWords;
+    static constexpr std::size_t kBlockBytes = WordReader::kBlockBytes;
+    static constexpr std::size_t kHeaderWords = WordReader::kHeaderWords;
     static constexpr std::size_t kMaxBlocks = (std::size_t{1} << 32) >> kBlockShift;
     static constexpr std::size_t kSizeCount = 32;
     static constexpr std::array<std::uint32_t, kSizeCount> kSizes = [] {
@@ -141,31 +99,9 @@ private:
     }();
     static_assert(kSizes.back() <= kBlockWords - kHeaderWords);
 
-    // One entry per block number; words is null for a number not in use. A
-    // run's blocks all name its first block and its one allocation's size.
-    // allocationWords is (byThree ? 3 : 1) << indexShift, or for a run, whose
-    // one allocation has index 0, indexShift is 32.
-    struct Block {
-        std::uint32_t* words;
-        std::uint32_t allocationWords;
-        std::uint32_t firstBlock;
-        std::uint8_t indexShift;
-        bool byThree;
-    };
+    using Block = WordBlock;
+    using BlockHeader = WordBlockHeader;
     static Block slabBlock(std::uint32_t* words, std::uint32_t size, std::size_t number) noexcept;
-
-    struct BlockHeader {
-        const Block* blocks;
-        std::uint32_t number;
-        std::uint32_t unused;
-    };
-    static_assert(sizeof(BlockHeader) == kHeaderWords * sizeof(std::uint32_t));
-
-    static const BlockHeader& headerOf(const void* object) noexcept
-    {
-        return *std::launder(
-            reinterpret_cast<const BlockHeader*>(reinterpret_cast<std::uintptr_t>(object) & ~(kBlockBytes - 1)));
-    }
 
     // Per size: freed allocations chained through their first word, and the
     // unused rest of the block last opened for that size.

@@ -14,42 +14,16 @@
 
 namespace quorvel {
 
-// The tree's addresses are the storage's: the public header names them
-// without including the storage.
+// The tree's addresses are the storage's.
 static_assert(std::is_same_v<TreeAddress, WordSpace::Address>);
 static_assert(kNoTreeAddress == WordSpace::kNone);
 static_assert(sizeof(Label) == 4 * sizeof(std::uint32_t));
 
 // A node finds the storage it lies in through its block (WordSpace::readerOf),
 // so that nodes need not point at their tree.
-std::string_view TreeNode::label() const noexcept
+std::string_view TreeNode::boxedLabel() const noexcept
 {
-    if (label_[kLengthByte] != kBoxed)
-        return {reinterpret_cast<const char*>(label_), label_[kLengthByte]};
     return WordSpace::readerOf(this).at<Label>(boxAddress())->view();
-}
-
-TreeNode* TreeNode::parent() const noexcept
-{
-    const WordSpace::Reader space = WordSpace::readerOf(this);
-    const WordSpace::Address owner = space.words(space.allocationStart(entry_))[kListOwner];
-    return owner == WordSpace::kNone ? nullptr : space.at<TreeNode>(owner);
-}
-
-int TreeNode::row() const noexcept
-{
-    return static_cast<int>(entry_ - WordSpace::readerOf(this).allocationStart(entry_) - kListEntries);
-}
-
-int TreeNode::childCount() const noexcept
-{
-    return children_ == WordSpace::kNone ? 0 : static_cast<int>(WordSpace::readerOf(this).words(children_)[kListCount]);
-}
-
-TreeNode* TreeNode::child(int i) const noexcept
-{
-    const WordSpace::Reader space = WordSpace::readerOf(this);
-    return space.at<TreeNode>(space.words(children_)[kListEntries + static_cast<std::size_t>(i)]);
 }
 
 int TreeNode::depth() const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/storage/WordReader.h"
 #include "store/tree/DetachedSubtree.h"
 #include "store/tree/TreeAddress.h"
 
@@ -47,14 +48,37 @@ public:
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
 
-    std::string_view label() const noexcept;
+    // Inline, as the views read them in loops over millions of nodes: a node
+    // finds the storage it lies in through its block (WordReader::of), so
+    // that nodes need not point at their tree.
+    std::string_view label() const noexcept
+    {
+        if (label_[kLengthByte] != kBoxed)
+            return {reinterpret_cast<const char*>(label_), label_[kLengthByte]};
+        return boxedLabel();
+    }
     // The parent node, or nullptr for a top-level node.
-    TreeNode* parent() const noexcept;
+    TreeNode* parent() const noexcept
+    {
+        const WordReader space = WordReader::of(this);
+        const TreeAddress owner = space.words(space.allocationStart(entry_))[kListOwner];
+        return owner == kNoTreeAddress ? nullptr : space.at<TreeNode>(owner);
+    }
     // Index among the parent's children (or among the top-level nodes).
-    int row() const noexcept;
-    int childCount() const noexcept;
+    int row() const noexcept
+    {
+        return static_cast<int>(entry_ - WordReader::of(this).allocationStart(entry_) - kListEntries);
+    }
+    int childCount() const noexcept
+    {
+        return children_ == kNoTreeAddress ? 0 : static_cast<int>(WordReader::of(this).words(children_)[kListCount]);
+    }
     // Unchecked: 0 <= i < childCount().
-    TreeNode* child(int i) const noexcept;
+    TreeNode* child(int i) const noexcept
+    {
+        const WordReader space = WordReader::of(this);
+        return space.at<TreeNode>(space.words(children_)[kListEntries + static_cast<std::size_t>(i)]);
+    }
     // 0 for a top-level node.
     int depth() const noexcept;
 
@@ -70,6 +94,7 @@ private:
     static constexpr unsigned char kBoxed = 0xFF;
 
     bool boxed() const noexcept { return label_[kLengthByte] == kBoxed; }
+    std::string_view boxedLabel() const noexcept;
     TreeAddress boxAddress() const noexcept
     {
         TreeAddress box;
