@@ -34,6 +34,8 @@ PictureZoom::PictureZoom(QScrollArea& area, ImageView& view, QWidget& window)
     label_->setForegroundRole(QPalette::ToolTipText);
     label_->setAutoFillBackground(true);
     label_->setMargin(3);
+    // It shows over the picture: a press there is the picture's.
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->hide();
     hideLabel_.setSingleShot(true);
     hideLabel_.setInterval(kLabelMilliseconds);
