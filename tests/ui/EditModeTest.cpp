@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -430,6 +431,56 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&program.window));
         program.key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(square->label(), "Polygon 0");
+    }
+
+    // An edit that cannot be made changes nothing and says why in the
+    // window's failure report; the window goes on working.
+    void anEditThatCannotBeMadeIsReported_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a corner into a full polygon")
+            << "insert" << QStringLiteral("Un polígono tiene como máximo 101 puntos.");
+        QTest::newRow("a number too long for its label")
+            << "nudge" << QStringLiteral("La coordenada -1000000000 no cabe en la etiqueta \"X=-999999999\"");
+    }
+
+    void anEditThatCannotBeMadeIsReported()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, shown);
+        Program program;
+        program.enter();
+        if (edit == u"insert") {
+            // 100 corners along the top, the 101st below the first.
+            std::vector<QPoint> corners;
+            for (int x = 10; x < 110; ++x)
+                corners.emplace_back(x, 20);
+            corners.emplace_back(10, 100);
+            program.addPolygon("Polygon 0", corners);
+            program.click({10, 60}, {0, 7});
+        } else {
+            TreeNode* far = program.addPolygon("Polygon 0", {{-999999999, 20}, {80, 20}, {80, 80}});
+            program.mode().select(far, 0);
+        }
+        const std::string before = outline(program.tree);
+        QString text;
+        ModalScript script;
+        script.then([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        if (edit == u"insert")
+            program.doubleClick({10, 40});
+        else
+            program.key(Qt::Key_Left);
+        QCOMPARE(script.captions.size(), 1);
+        QCOMPARE(text, shown);
+        QCOMPARE(outline(program.tree), before);
+        QVERIFY(program.editor().state().DataSaved);
+        QVERIFY(program.mode().on());
     }
 
     // The tree window opens on the polygon selected on the picture, and a
