@@ -60,7 +60,7 @@ EditGestures::EditGestures(Editor& editor, ImageView& view, QScrollArea& area, R
 void EditGestures::addKeys(QWidget& window)
 {
     addShortcut(&window, {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { runEdit_([this] { toggle(); }); });
-    const auto modeKey = [&](QKeySequence keys, const std::function<void()>& handler) {
+    const auto modeKey = [&](const QKeySequence& keys, const std::function<void()>& handler) {
         QAction* action = addShortcut(&window, {keys}, [this, handler] { runEdit_(handler); });
         action->setEnabled(false);
         modeKeys_ << action;

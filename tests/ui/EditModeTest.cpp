@@ -38,7 +38,7 @@ const QRgb kSelectionColor = qRgb(0, 220, 255);
 QString pictureFile(QSize size)
 {
     static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("solid-%1x%2.bmp").arg(size.width()).arg(size.height()));
+    QString path = folder.filePath(QStringLiteral("solid-%1x%2.bmp").arg(size.width()).arg(size.height()));
     if (!QFile::exists(path)) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(kPictureColor);
@@ -500,7 +500,7 @@ private slots:
             selectedThere = tree.selectedNode();
             expanded = tree.polygons->isExpanded(tree.model().indexOf(other));
             tree.polygons->selectionModel()->setCurrentIndex(tree.model().indexOf(other->child(2)->child(0)),
-                                                              QItemSelectionModel::ClearAndSelect);
+                                                             QItemSelectionModel::ClearAndSelect);
             static_cast<QDialog*>(modal)->accept();
         });
         QTest::mouseClick(program.window.btnShowPol, Qt::LeftButton);
@@ -517,11 +517,11 @@ private slots:
         ModalScript script;
         script.then([&](QWidget* modal) {
             tree.polygons->selectionModel()->setCurrentIndex(tree.model().indexOf(square->child(1)),
-                                                              QItemSelectionModel::ClearAndSelect);
+                                                             QItemSelectionModel::ClearAndSelect);
             QTest::keyClick(tree.polygons, Qt::Key_Delete);
             // The root stays, as "Borrar" keeps it.
             tree.polygons->selectionModel()->setCurrentIndex(tree.model().indexOf(program.tree.rootNode()),
-                                                              QItemSelectionModel::ClearAndSelect);
+                                                             QItemSelectionModel::ClearAndSelect);
             QTest::keyClick(tree.polygons, Qt::Key_Delete);
             static_cast<QDialog*>(modal)->accept();
         });
