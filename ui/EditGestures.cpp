@@ -3,6 +3,7 @@
 #include "core/editor/Editor.h"
 #include "ui/FailureReport.h"
 #include "ui/ImageView.h"
+#include "ui/PictureLabel.h"
 #include "ui/PolygonTreeModel.h"
 #include "ui/UndoShortcuts.h"
 
@@ -44,16 +45,14 @@ QStringList polygonLabels(const PolygonTree& tree)
 } // namespace
 
 EditGestures::EditGestures(Editor& editor, ImageView& view, QScrollArea& area, Runner runEdit)
-    : QObject(&view), editor_(editor), view_(view), area_(area), runEdit_(std::move(runEdit)), label_(new QLabel(&area))
+    : QObject(&view),
+      editor_(editor),
+      view_(view),
+      area_(area),
+      runEdit_(std::move(runEdit)),
+      label_(newPictureLabel(&area, QStringLiteral("editModeLabel")))
 {
-    label_->setObjectName(QStringLiteral("editModeLabel"));
     label_->setText(QStringLiteral("Modo edición"));
-    label_->setBackgroundRole(QPalette::ToolTipBase);
-    label_->setForegroundRole(QPalette::ToolTipText);
-    label_->setAutoFillBackground(true);
-    label_->setMargin(3);
-    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->hide();
     view.installEventFilter(this);
 }
 
@@ -214,45 +213,49 @@ QPoint EditGestures::insidePicture(QPoint at) const
             std::clamp(at.y(), 0, std::max(0, control.height() - 1))};
 }
 
+TreeNode* EditGestures::selectedPolygon()
+{
+    const std::optional<EditMode::Selection> selection = editor_.editMode().selection();
+    return selection ? selection->polygon : nullptr;
+}
+
+void EditGestures::insertCorner(TreeNode* polygon, int after, TPoint at)
+{
+    int inserted = -1;
+    editor_.editPolygons([&](PolygonEdits& edits) { inserted = edits.insertCorner(polygon, after, at); });
+    if (inserted >= 0)
+        editor_.editMode().select(polygon, inserted);
+}
+
 void EditGestures::commitDrag(Drag drag, QPoint at)
 {
     runEdit_([&] {
-        EditMode& mode = editor_.editMode();
-        const std::optional<EditMode::Selection> selection = mode.selection();
-        if (!selection)
+        TreeNode* polygon = selectedPolygon();
+        if (polygon == nullptr)
             return;
-        TreeNode* polygon = selection->polygon;
         const TPoint to = toPoint(insidePicture(at));
-        int inserted = -1;
+        if (drag == Drag::Midpoint) {
+            insertCorner(polygon, dragIndex_, to);
+            return;
+        }
         editor_.editPolygons([&](PolygonEdits& edits) {
-            switch (drag) {
-            case Drag::Corner: edits.moveCorner(polygon, dragIndex_, to); break;
-            case Drag::Midpoint: inserted = edits.insertCorner(polygon, dragIndex_, to); break;
-            case Drag::Polygon: edits.movePolygon(polygon, to.X - dragFrom_.x(), to.Y - dragFrom_.y()); break;
-            case Drag::None: break;
-            }
+            if (drag == Drag::Corner)
+                edits.moveCorner(polygon, dragIndex_, to);
+            else
+                edits.movePolygon(polygon, to.X - dragFrom_.x(), to.Y - dragFrom_.y());
         });
-        if (inserted >= 0)
-            mode.select(polygon, inserted);
     });
 }
 
 void EditGestures::doubleClick(QPoint at)
 {
     runEdit_([&] {
-        EditMode& mode = editor_.editMode();
-        const std::optional<EditMode::Selection> selection = mode.selection();
-        if (!selection)
+        TreeNode* polygon = selectedPolygon();
+        if (polygon == nullptr)
             return;
-        TreeNode* polygon = selection->polygon;
-        const std::optional<PolygonHit> hit = mode.polygons().partAt(polygon, toPoint(at), tolerance());
-        if (!hit || (hit->part != PolygonPart::Edge && hit->part != PolygonPart::Midpoint))
-            return;
-        int inserted = -1;
-        editor_.editPolygons(
-            [&](PolygonEdits& edits) { inserted = edits.insertCorner(polygon, hit->index, toPoint(at)); });
-        if (inserted >= 0)
-            mode.select(polygon, inserted);
+        const std::optional<PolygonHit> hit = editor_.editMode().polygons().partAt(polygon, toPoint(at), tolerance());
+        if (hit && (hit->part == PolygonPart::Edge || hit->part == PolygonPart::Midpoint))
+            insertCorner(polygon, hit->index, toPoint(at));
     });
 }
 

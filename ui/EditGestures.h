@@ -21,6 +21,8 @@ namespace quorvel {
 class Editor;
 class ImageView;
 struct PolygonHit;
+struct TPoint;
+class TreeNode;
 
 // The edit mode in the picture area: the mouse over Image1 and the keys of
 // the main window, turned into the editor's selections and edits.
@@ -82,6 +84,9 @@ private:
     void doubleClick(QPoint at);
     void hover(QPoint at);
     void commitDrag(Drag drag, QPoint at);
+    TreeNode* selectedPolygon();
+    // A corner put in after corner `after`, then selected.
+    void insertCorner(TreeNode* polygon, int after, TPoint at);
     // A point held within the picture's pixels.
     QPoint insidePicture(QPoint at) const;
     std::optional<DragPreview> preview();
