@@ -145,10 +145,14 @@ bool EditGestures::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = pictureAt(mouse);
-        editor_.Image1MouseMove(at.x(), at.y());
+        // The pointer's place shows as outside the mode: over the picture, or
+        // anywhere while the left button is held.
+        const bool holding = (mouse->buttons() & Qt::LeftButton) != 0;
+        if (holding || QRect(0, 0, editor_.Image1.width(), editor_.Image1.height()).contains(at))
+            editor_.Image1MouseMove(at.x(), at.y());
         if (drag_ != Drag::None)
             dragTo(at, mouse->position().toPoint());
-        else if (!(mouse->buttons() & Qt::LeftButton))
+        else if (!holding)
             hover(at);
         return true;
     }
