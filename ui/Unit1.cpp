@@ -100,6 +100,10 @@ TfrmPrincipal::~TfrmPrincipal()
     if (frmpolygons_ != nullptr)
         frmpolygons_->setEditor(nullptr);
     run(Run::Command, [this] { editor_.FormDestroy(); });
+    // The gestures look at the editor, which goes before the controls do.
+    Image1->setOverlay({});
+    delete editGestures;
+    editGestures = nullptr;
 }
 
 void TfrmPrincipal::createToolbar()
@@ -239,7 +243,8 @@ void TfrmPrincipal::run(Run kind, const std::function<void()>& handler)
     };
     runReportingFailure(isVisible() ? this : nullptr, runHandler, beforeReport);
     // A new polygon leaves the edit mode.
-    editGestures->follow();
+    if (editGestures != nullptr)
+        editGestures->follow();
 }
 
 void TfrmPrincipal::showCentred()
