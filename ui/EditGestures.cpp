@@ -54,6 +54,7 @@ EditGestures::EditGestures(Editor& editor, ImageView& view, QScrollArea& area, R
 {
     label_->setText(QStringLiteral("Modo edición"));
     view.installEventFilter(this);
+    area.viewport()->installEventFilter(this);
 }
 
 void EditGestures::addKeys(QWidget& window)
@@ -108,22 +109,28 @@ void EditGestures::follow()
     drag_ = Drag::None;
     for (QAction* key : modeKeys_)
         key->setEnabled(on);
+    label_->setVisible(on);
     if (on) {
-        label_->adjustSize();
-        const QRect viewport = area_.viewport()->geometry();
-        label_->move(viewport.right() - label_->width() - 4, viewport.top() + 4);
-        label_->show();
+        placeLabel();
         label_->raise();
         area_.viewport()->setCursor(Qt::PointingHandCursor);
     } else {
-        label_->hide();
         area_.viewport()->unsetCursor();
     }
     view_.update();
 }
 
+void EditGestures::placeLabel()
+{
+    label_->adjustSize();
+    const QRect viewport = area_.viewport()->geometry();
+    label_->move(viewport.x() + viewport.width() - label_->width() - 4, viewport.top() + 4);
+}
+
 bool EditGestures::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == area_.viewport() && event->type() == QEvent::Resize)
+        placeLabel();
     if (watched != &view_ || !editor_.editMode().on())
         return false;
     switch (event->type()) {
@@ -185,6 +192,7 @@ void EditGestures::press(QPoint at, QPoint onView)
             drag_ = Drag::Polygon;
     });
     dragFrom_ = dragAt_ = at;
+    changesAtPress_ = editor_.editMode().treeChanges();
     pressedOnView_ = onView;
     dragging_ = false;
     view_.update();
@@ -204,7 +212,8 @@ void EditGestures::release(QPoint at)
 {
     const Drag drag = drag_;
     drag_ = Drag::None;
-    if (drag != Drag::None && dragging_ && at != dragFrom_)
+    // A drag over which the tree changed (an undo by key) is given up.
+    if (drag != Drag::None && dragging_ && at != dragFrom_ && editor_.editMode().treeChanges() == changesAtPress_)
         commitDrag(drag, at);
     dragging_ = false;
     view_.update();

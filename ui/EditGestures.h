@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -76,6 +77,8 @@ private:
     enum class Drag { None, Corner, Midpoint, Polygon };
 
     double tolerance() const;
+    // Over the area's top-right corner.
+    void placeLabel();
     QPoint pictureAt(const QMouseEvent* event) const;
     // at in picture pixels, onView in the view's own.
     void press(QPoint at, QPoint onView);
@@ -105,6 +108,7 @@ private:
     QPoint pressedOnView_;
     QPoint dragFrom_;
     QPoint dragAt_;
+    std::uint64_t changesAtPress_ = 0;
     int dragIndex_ = 0; // the corner dragged, or the first corner of the edge
 };
 

@@ -180,6 +180,10 @@ private slots:
         QCOMPARE(w.Image1->cursor().shape(), Qt::ArrowCursor);
 
         program.enter();
+        // The label keeps to the area's top-right corner.
+        w.resize(w.width() + 100, w.height());
+        QTRY_COMPARE(label.geometry().right(), w.ScrollBox1->viewport()->geometry().right() - 4);
+        QVERIFY(w.ScrollBox1->viewport()->geometry().right() > 750);
         program.key(Qt::Key_Escape);
         QVERIFY(!program.mode().on());
 
@@ -307,6 +311,22 @@ private slots:
         QCOMPARE(Program::corner(square, 1), QPoint(80, 20));
         program.key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(Program::corner(square, 1), QPoint(95, 12));
+    }
+
+    // An undo by key while the button is held changes the tree under the
+    // drag: the release then changes nothing.
+    void aDragOverWhichTheTreeChangedIsGivenUp()
+    {
+        Program program;
+        TreeNode* square = program.square();
+        program.enter();
+        program.click({80, 20});
+        program.key(Qt::Key_Right);
+        program.press({81, 20});
+        program.dragTo({90, 30});
+        program.key(Qt::Key_Z, Qt::ControlModifier);
+        program.release({90, 30});
+        QCOMPARE(Program::corner(square, 1), QPoint(80, 20));
     }
 
     void draggingInsideTheSelectedPolygonMovesIt()
