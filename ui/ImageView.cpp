@@ -161,9 +161,13 @@ void ImageView::paintEvent(QPaintEvent* event)
     if (zoom_ == 1) {
         const QRect area = event->rect() & image_.rect();
         painter.drawImage(area, image_, area);
-        return;
+    } else {
+        paintScaled(painter, event->rect());
     }
-    paintScaled(painter, event->rect());
+    if (overlay_) {
+        painter.setClipRect(event->rect());
+        overlay_(painter);
+    }
 }
 
 void ImageView::paintScaled(QPainter& painter, const QRect& area)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace quorvel {
@@ -62,6 +63,9 @@ public:
     // paintings while nothing changes; a timer calls it once the picture and
     // the view are still.
     void makeSmoothView();
+    // Paints over the picture after its pixels, in view coordinates, at each
+    // painting (the edit mode's overlay); never into the raster.
+    void setOverlay(std::function<void(QPainter&)> overlay) { overlay_ = std::move(overlay); }
 
 signals:
     void pressed(int x, int y);
@@ -109,6 +113,7 @@ private:
     QTimer settle_;
     std::unique_ptr<ReducedPicture> reduced_;
     QTimer reducing_;
+    std::function<void(QPainter&)> overlay_;
 };
 
 } // namespace quorvel

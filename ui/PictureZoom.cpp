@@ -1,6 +1,7 @@
 #include "ui/PictureZoom.h"
 
 #include "ui/ImageView.h"
+#include "ui/PictureLabel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,14 +28,8 @@ QString zoomText(double zoom) { return QString::number(zoom * 100, 'g', 3) + u'%
 } // namespace
 
 PictureZoom::PictureZoom(QScrollArea& area, ImageView& view, QWidget& window)
-    : QObject(&window), area_(area), view_(view), label_(new QLabel(&area))
+    : QObject(&window), area_(area), view_(view), label_(newPictureLabel(&area, QStringLiteral("zoomLabel")))
 {
-    label_->setObjectName(QStringLiteral("zoomLabel"));
-    label_->setBackgroundRole(QPalette::ToolTipBase);
-    label_->setForegroundRole(QPalette::ToolTipText);
-    label_->setAutoFillBackground(true);
-    label_->setMargin(3);
-    label_->hide();
     hideLabel_.setSingleShot(true);
     hideLabel_.setInterval(kLabelMilliseconds);
     connect(&hideLabel_, &QTimer::timeout, label_, &QWidget::hide);

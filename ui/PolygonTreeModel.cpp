@@ -81,6 +81,18 @@ QString PolygonTreeModel::textOfLabelBytes(std::string_view bytes)
     return text;
 }
 
+std::string PolygonTreeModel::labelBytesOfText(const QString& text)
+{
+    const QStringView view(text);
+    const std::u16string_view typed(view.utf16(), std::size_t(view.size()));
+    // A polygon file could only hold such a label changed: refused before
+    // anything is set, so the label stays as it was.
+    if (const std::optional<char32_t> lacking = firstCharacterOutsideWindows1252(typed))
+        throw Failure(refusedCharacterText(*lacking));
+    // Each character left has a byte of its own, so other text gives other bytes.
+    return encodeWindows1252(typed);
+}
+
 QVariant PolygonTreeModel::data(const QModelIndex& index, int role) const
 {
     const TreeNode* node = this->node(index);
@@ -113,14 +125,7 @@ bool PolygonTreeModel::setData(const QModelIndex& index, const QVariant& value, 
     // Confirming an edit without a change keeps the bytes as they were.
     if (text == labelText(*node))
         return true;
-    const QStringView view(text);
-    const std::u16string_view typed(view.utf16(), std::size_t(view.size()));
-    // A polygon file could only hold such a label changed: refused before
-    // anything is set, so the label stays as it was.
-    if (const std::optional<char32_t> lacking = firstCharacterOutsideWindows1252(typed))
-        throw Failure(refusedCharacterText(*lacking));
-    // Each character left has a byte of its own, so other text gives other bytes.
-    const std::string bytes = encodeWindows1252(typed);
+    const std::string bytes = labelBytesOfText(text);
     if (setLabel_)
         setLabel_(node, bytes);
     else

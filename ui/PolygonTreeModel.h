@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -48,6 +49,9 @@ public:
     static QString labelText(const TreeNode& node);
     // Label bytes as text, a character for each byte by Windows-1252.
     static QString textOfLabelBytes(std::string_view bytes);
+    // Typed text as label bytes, by Windows-1252; a Failure for a character
+    // it lacks.
+    static std::string labelBytesOfText(const QString& text);
     // The most characters of a label the view shows; longer ones end in "…".
     static constexpr qsizetype kLongestShownLabel = 1024;
 

@@ -4,6 +4,7 @@
 #include "ui/BevelPanel.h"
 #include "ui/BusyCursor.h"
 #include "ui/ConfirmBox.h"
+#include "ui/EditGestures.h"
 #include "ui/FailureReport.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
@@ -99,6 +100,10 @@ TfrmPrincipal::~TfrmPrincipal()
     if (frmpolygons_ != nullptr)
         frmpolygons_->setEditor(nullptr);
     run(Run::Command, [this] { editor_.FormDestroy(); });
+    // The gestures look at the editor, which goes before the controls do.
+    Image1->setOverlay({});
+    delete editGestures;
+    editGestures = nullptr;
 }
 
 void TfrmPrincipal::createToolbar()
@@ -144,6 +149,10 @@ void TfrmPrincipal::createPictureArea()
     ScrollBox1->setWidget(Image1);
     // No background of its own: until a picture comes it shows the scroll box.
     Image1->setAutoFillBackground(false);
+    // Made before the zoom, whose panning with Space so sees the mouse first.
+    editGestures = new EditGestures(editor_, *Image1, *ScrollBox1,
+                                    [this](const std::function<void()>& edit) { run(Run::PictureEvent, edit); });
+    Image1->setOverlay([this](QPainter& painter) { editGestures->paintOverlay(painter); });
     zoom = new PictureZoom(*ScrollBox1, *Image1, *this);
 }
 
@@ -178,6 +187,7 @@ void TfrmPrincipal::bindEvents()
     redoAction = addShortcut(this, redoKeys(), [this] { run(Run::Command, [this] { editor_.redoTreeChange(); }); });
     takeBackCornerAction = addShortcut(this, {QKeySequence(Qt::Key_Backspace)},
                                        [this] { run(Run::PictureEvent, [this] { editor_.takeBackLastCorner(); }); });
+    editGestures->addKeys(*this);
 }
 
 void TfrmPrincipal::click(ToolButton which)
@@ -205,6 +215,7 @@ void TfrmPrincipal::setPolygonWindow(Tfrmpolygons* window)
     frmpolygons_ = window;
     window->setEditor(&editor_);
     connect(window, &Tfrmpolygons::treeEdited, this, [this] { editor_.treeEdited(); });
+    connect(window, &Tfrmpolygons::pictureSelectionChanged, Image1, qOverload<>(&QWidget::update));
 }
 
 void TfrmPrincipal::btnShowPolClick()
@@ -231,6 +242,9 @@ void TfrmPrincipal::run(Run kind, const std::function<void()>& handler)
             Image1->syncWithControl();
     };
     runReportingFailure(isVisible() ? this : nullptr, runHandler, beforeReport);
+    // A new polygon leaves the edit mode.
+    if (editGestures != nullptr)
+        editGestures->follow();
 }
 
 void TfrmPrincipal::showCentred()

@@ -17,6 +17,7 @@ namespace quorvel {
 
 class PolygonTree;
 class BevelPanel;
+class EditGestures;
 class FlatButton;
 class ImageView;
 class PictureZoom;
@@ -28,7 +29,8 @@ class Tfrmpolygons;
 // binds every control's event to one of its handlers; each handler runs at
 // the event boundary, where a failure escaping it is reported. Its keys:
 // Ctrl+Z undoes a change of the tree, Ctrl+Y or Ctrl+Shift+Z redoes it, and
-// Backspace takes back the last corner of the polygon being captured.
+// Backspace takes back the last corner of the polygon being captured; Ctrl+E
+// enters and leaves the edit mode, whose keys ui/EditGestures.h lists.
 class TfrmPrincipal : public QWidget, public EditorView {
     Q_OBJECT
 public:
@@ -68,6 +70,8 @@ public:
     StatusBar* statusb = nullptr;
     // Zoom and pan of the picture area.
     PictureZoom* zoom = nullptr;
+    // The edit mode's mouse and keys over the picture (Ctrl+E).
+    EditGestures* editGestures = nullptr;
 
     // EditorView, over the controls.
     void setStatusText(int panel, const std::string& text) override;

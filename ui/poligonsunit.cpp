@@ -23,6 +23,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 namespace quorvel {
 namespace {
@@ -95,6 +96,9 @@ Tfrmpolygons::Tfrmpolygons(PolygonTree& tree, QWidget* parent)
     connect(Borrar1, &QAction::triggered, this, &Tfrmpolygons::Borrar1Click);
     view->setPopupMenu(PopupMenu1);
 
+    connect(polygons->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tfrmpolygons::selectOnPicture);
+    // An open label editor keeps Delete for its text.
+    addShortcut(this, {QKeySequence(Qt::Key_Delete)}, [this] { Borrar1Click(); });
     undoAction = addShortcut(this, undoKeys(), [this] { undoClick(); });
     redoAction = addShortcut(this, redoKeys(), [this] { redoClick(); });
     look_ = std::make_unique<TreeViewLook>(*polygons, *model_, tree_);
@@ -222,10 +226,53 @@ void Tfrmpolygons::setVisible(bool visible)
         else if (!geometryWhenClosed_.isEmpty())
             restoreGeometry(geometryWhenClosed_);
         shownBefore_ = true;
+        selectPictureSelection();
     } else if (!visible && isVisible()) {
         geometryWhenClosed_ = saveGeometry();
     }
     QDialog::setVisible(visible);
+}
+
+void Tfrmpolygons::selectPictureSelection()
+{
+    if (editor_ == nullptr || !editor_->editMode().on())
+        return;
+    runAtWindowBoundary(this, [this] { showPictureSelection(); });
+}
+
+void Tfrmpolygons::showPictureSelection()
+{
+    const std::optional<EditMode::Selection> selection = editor_->editMode().selection();
+    if (!selection)
+        return;
+    const QModelIndex index = model_->indexOf(selection->polygon);
+    polygons->expand(index);
+    polygons->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    polygons->scrollTo(index);
+}
+
+void Tfrmpolygons::selectOnPicture(const QModelIndex& current)
+{
+    if (editor_ == nullptr || !editor_->editMode().on())
+        return;
+    runAtWindowBoundary(this, [this, current] { takePictureSelectionFrom(current); });
+}
+
+void Tfrmpolygons::takePictureSelectionFrom(const QModelIndex& current)
+{
+    // The node, or the polygon and point it lies under.
+    TreeNode* polygon = model_->node(current);
+    TreeNode* point = nullptr;
+    const TreeNode* root = tree_.rootNode();
+    while (polygon != nullptr && polygon->parent() != root) {
+        point = polygon;
+        polygon = polygon->parent();
+    }
+    EditMode& mode = editor_->editMode();
+    if (polygon == nullptr || root == nullptr || !mode.polygons().isEditable(polygon))
+        return;
+    mode.select(polygon, point != nullptr ? point->row() : -1);
+    emit pictureSelectionChanged();
 }
 
 void Tfrmpolygons::placeOnScreenCentre()

@@ -36,6 +36,11 @@ class TreeViewLook;
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and redo here as in the main
 // window, bringing back the view's expanded nodes and selection with the
 // tree. A label editor that is open keeps those keys for its own text.
+// Delete does what "Borrar" does.
+//
+// With the editor's edit mode on, the window opens with the polygon selected
+// on the picture selected and expanded here, and a polygon (or one of its
+// points) selected here is selected on the picture.
 class Tfrmpolygons : public QDialog {
     Q_OBJECT
 public:
@@ -73,6 +78,9 @@ public slots:
     void redoClick();
 
 signals:
+    // The edit mode's selection changed for a node selected here: the picture
+    // behind shows it.
+    void pictureSelectionChanged();
     // The user changed the tree here: a label edit that gave a node other
     // bytes, or a deletion. Sent also when such a change was made and a
     // failure followed it.
@@ -83,6 +91,11 @@ protected:
 
 private:
     void deleteSelectedNode();
+    // The edit mode's selection shown here, and the other way round.
+    void selectPictureSelection();
+    void showPictureSelection();
+    void selectOnPicture(const QModelIndex& current);
+    void takePictureSelectionFrom(const QModelIndex& current);
     void placeOnScreenCentre();
     void selectCollapsedAncestor(const QModelIndex& collapsed);
     // The line edit of a label being edited in place, or nullptr.
