@@ -12,8 +12,7 @@ namespace quorvel {
 
 std::unique_ptr<JournalFile> JournalFile::create(int folder, const std::string& name)
 {
-    FileDescriptor file(
-        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor file(::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid())
         return nullptr;
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -10,14 +10,10 @@ namespace {
 bool apply(const RecordReader::Record& record, PolygonTree& tree, RecoveredWork& work)
 {
     switch (record.kind) {
-    case RecordKind::Snapshot:
-        return applySnapshot(tree, record.fields);
-    case RecordKind::Inserted:
-        return applyInserted(tree, record.fields);
-    case RecordKind::Removed:
-        return applyRemoved(tree, record.fields);
-    case RecordKind::Relabelled:
-        return applyRelabelled(tree, record.fields);
+    case RecordKind::Snapshot: return applySnapshot(tree, record.fields);
+    case RecordKind::Inserted: return applyInserted(tree, record.fields);
+    case RecordKind::Removed: return applyRemoved(tree, record.fields);
+    case RecordKind::Relabelled: return applyRelabelled(tree, record.fields);
     case RecordKind::Capture:
         if (auto capture = readCapture(record.fields)) {
             work.capture = std::move(*capture);

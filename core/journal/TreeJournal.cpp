@@ -50,11 +50,12 @@ void TreeJournal::pictureLoaded(const std::string& path) noexcept
 void TreeJournal::saved(const std::string& path) noexcept
 {
     try {
-        file_.restart(savedRecord(path));
+        // The save's record last: what comes before it is what was saved.
+        file_.restart(snapshotRecord(tree_));
         if (picture_)
             file_.append(pictureRecord(*picture_));
-        file_.append(snapshotRecord(tree_));
         file_.append(captureRecord(capture_));
+        file_.append(savedRecord(path));
     } catch (const std::bad_alloc&) {
         file_.markBroken();
     }

@@ -11,8 +11,9 @@ namespace quorvel {
 // Writes to a journal every change of the tree, as its change notices tell
 // them, and what the editor tells of the capture, the picture and the saves.
 // It begins with a snapshot of the tree as it is; a reset (a polygon file
-// loaded, an undo of a load) and a save are each a new snapshot, a save
-// restarting the journal from there, since what came before is on disk.
+// loaded, an undo of a load) is a new snapshot; a save restarts the journal
+// with a snapshot, the picture, the capture and the save's own record, since
+// what came before is on disk.
 class TreeJournal : public TreeObserver {
 public:
     TreeJournal(PolygonTree& tree, JournalFile& file);

@@ -101,9 +101,8 @@ RecordBody insertedRecord(const PolygonTree& tree, const TreeNode* parent, int r
     appendPath(body, parent);
     body.number(std::uint32_t(row));
     const TreeNode* top = parent != nullptr ? parent->child(row) : tree.topLevel(row);
-    PolygonTree::visitSubtree(top, [&body](const TreeNode& node) {
-        body.text(node.label()).number(std::uint32_t(node.childCount()));
-    });
+    PolygonTree::visitSubtree(
+        top, [&body](const TreeNode& node) { body.text(node.label()).number(std::uint32_t(node.childCount())); });
     return body;
 }
 

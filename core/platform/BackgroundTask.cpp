@@ -6,8 +6,7 @@
 namespace quorvel {
 
 BackgroundTask::BackgroundTask(std::function<void()> task, std::chrono::milliseconds delay)
-    : task_(std::move(task)),
-      delay_(delay)
+    : task_(std::move(task)), delay_(delay)
 {
     try {
         thread_ = std::thread([this] { loop(); });
