@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -50,7 +52,10 @@ TreeNode* anyNode(const PolygonTree& tree, std::mt19937& random)
 // The tree, its journal and a second tree to trade contents with.
 struct Journaled {
     TempFolder folder{"journal"};
-    FileDescriptor dir{::open(folder.dir().c_str(), O_RDONLY | O_DIRECTORY)};
+    // The journal in folder, or in the folder given.
+    explicit Journaled(const std::string& in = {}) : journalFolder(in.empty() ? folder.dir().string() : in) {}
+    std::string journalFolder;
+    FileDescriptor dir{::open(journalFolder.c_str(), O_RDONLY | O_DIRECTORY)};
     std::unique_ptr<JournalFile> file = JournalFile::create(dir.get(), "work.qvj");
     PolygonTree tree;
     PolygonTree other;
@@ -63,7 +68,7 @@ struct Journaled {
     std::string bytes()
     {
         file->flushNow();
-        return readAll(folder.path("work.qvj"));
+        return readAll(journalFolder + "/work.qvj");
     }
 
     // One random change; its kind is random too.
@@ -233,6 +238,38 @@ TEST(JournalReplay, ADamagedByteStopsTheReplayBeforeItsRecord)
         // The record holding the byte is the one after the last stage ending at or before it.
         ASSERT_EQ(outline(replayed), stageAt(stages, at).outline) << "byte " << at;
         ASSERT_TRUE(recovered.damaged) << "byte " << at;
+    }
+}
+
+// An editor killed with SIGKILL more than the flush delay after its last
+// change: the journal it leaves gives back everything. The child's changes
+// are seeded, so the test makes the same ones to compare with.
+TEST(JournalReplay, AKilledEditorLosesNothingOlderThanTheFlushDelay)
+{
+    for (const unsigned seed : {21U}) {
+        Journaled expected;
+        TempFolder folder("killed");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Journaled work(folder.dir().string());
+            std::mt19937 random(seed);
+            for (int step = 0; step < 300; ++step)
+                work.change(random, step);
+            ::usleep(useconds_t(JournalFile::kFlushDelay.count()) * 1500);
+            ::raise(SIGKILL);
+        }
+        std::mt19937 random(seed);
+        for (int step = 0; step < 300; ++step)
+            expected.change(random, step);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        PolygonTree replayed;
+        const RecoveredWork recovered = replayJournal(readAll(folder.path("work.qvj")), replayed);
+        EXPECT_FALSE(recovered.damaged);
+        EXPECT_EQ(outline(replayed), outline(expected.tree)) << "seed " << seed;
+        EXPECT_EQ(recovered.capture, expected.capture) << "seed " << seed;
     }
 }
 
