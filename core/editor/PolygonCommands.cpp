@@ -2,6 +2,7 @@
 #include "core/editor/Editor.h"
 
 #include "core/file/PolygonFile.h"
+#include "core/journal/TreeJournal.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ void Editor::btnGuardarClick()
         return;
     SavePolygonFile(*path, tree_);
     state_.DataSaved = true;
+    if (journal_ != nullptr)
+        journal_->saved(*path);
 }
 
 void Editor::SpeedButton1Click()
