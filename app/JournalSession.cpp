@@ -95,7 +95,7 @@ int listRecoverableWork(std::FILE* out)
     int number = 0;
     for (const std::string& name : names) {
         PolygonTree tree;
-        const RecoveredWork work = replayJournal(readJournal(chosen, name), tree);
+        const RecoveredWork work = replayJournal(readJournal(chosen, name), tree, chosen + "/" + name);
         std::fprintf(out, "%d  %s  %s, %zu nodes, %zu corners being captured%s%s\n", ++number, name.c_str(),
                      name.starts_with("exit-") ? "discarded at an exit" : "left by a crash", tree.nodeCount(),
                      work.capture.corners.size(), work.damaged ? ", damaged at its end" : "",
@@ -116,7 +116,8 @@ RecoveryOutcome recoverWork(int number, PolygonTree& tree, Editor& editor)
         return outcome;
     }
     outcome.journal = names[std::size_t(number) - 1];
-    const RecoveredWork work = replayJournal(readJournal(chosen, outcome.journal), tree);
+    const RecoveredWork work
+        = replayJournal(readJournal(chosen, outcome.journal), tree, chosen + "/" + outcome.journal);
     if (!work.known) {
         outcome.message = "The journal " + outcome.journal + " cannot be read";
         return outcome;
@@ -137,7 +138,7 @@ void forgetRecoveredJournal(const std::string& journal) noexcept
 {
     const FileDescriptor folder = openJournalFolder();
     if (folder.valid())
-        ::unlinkat(folder.get(), journal.c_str(), 0);
+        removeJournal(folder.get(), journal);
 }
 
 } // namespace quorvel

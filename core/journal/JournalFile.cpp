@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +23,8 @@ std::unique_ptr<JournalFile> JournalFile::create(int folder, const std::string& 
         return nullptr;
     }
     std::unique_ptr<JournalFile> journal(new JournalFile(folder, name, std::move(file)));
-    journal->pending_.assign(kJournalMagic);
+    // The file begins with its magic once the first write cuts it to nothing.
+    journal->restartPending_ = true;
     return journal;
 }
 
@@ -36,12 +38,12 @@ JournalFile::JournalFile(int folder, std::string name, FileDescriptor file)
 
 JournalFile::~JournalFile() { writer_.reset(); }
 
-void JournalFile::append(const RecordBody& body) noexcept
+void JournalFile::append(RecordBody body) noexcept
 {
     {
         const std::lock_guard lock(mutex_);
         try {
-            appendRecord(pending_, body);
+            pending_.push_back({std::move(body).take(), {}, {}});
         } catch (const std::bad_alloc&) {
             healthy_ = false;
             return;
@@ -50,19 +52,32 @@ void JournalFile::append(const RecordBody& body) noexcept
     writer_->nudge();
 }
 
-void JournalFile::restart(const RecordBody& body) noexcept
+void JournalFile::keepCopy(const std::string& source, Identity identity, const std::string& suffix) noexcept
 {
     {
         const std::lock_guard lock(mutex_);
         try {
-            std::string fresh(kJournalMagic);
-            appendRecord(fresh, body);
-            pending_ = std::move(fresh);
-            restartPending_ = true;
+            pending_.push_back({suffix, source, identity});
         } catch (const std::bad_alloc&) {
             healthy_ = false;
             return;
         }
+    }
+    writer_->nudge();
+}
+
+void JournalFile::restart(RecordBody body) noexcept
+{
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.clear();
+        try {
+            pending_.push_back({std::move(body).take(), {}, {}});
+        } catch (const std::bad_alloc&) {
+            healthy_ = false;
+            return;
+        }
+        restartPending_ = true;
     }
     writer_->nudge();
 }
@@ -83,14 +98,34 @@ void JournalFile::markBroken() noexcept
 
 void JournalFile::writePending() noexcept
 {
-    std::string bytes;
+    const std::lock_guard writing(writing_);
+    std::vector<Pending> items;
     bool restart = false;
     {
         const std::lock_guard lock(mutex_);
-        if (pending_.empty() || !healthy_)
+        if ((pending_.empty() && !restartPending_) || !healthy_)
             return;
-        bytes.swap(pending_);
+        items.swap(pending_);
         restart = std::exchange(restartPending_, false);
+    }
+    std::string bytes;
+    try {
+        if (restart) {
+            bytes.assign(kJournalMagic);
+            needlessCopies_.insert(needlessCopies_.end(), copies_.begin(), copies_.end());
+            copies_.clear();
+        }
+        for (const Pending& item : items) {
+            if (item.copySource.empty()) {
+                appendRecord(bytes, item.body);
+            } else if (!makeCopy(item)) {
+                markBroken();
+                return;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        markBroken();
+        return;
     }
     if (restart)
         written_ = 0;
@@ -105,20 +140,57 @@ void JournalFile::writePending() noexcept
             written_ += wrote;
         }
     }
-    ok = ok && ::fdatasync(file_.get()) == 0;
-    if (!ok) {
-        const std::lock_guard lock(mutex_);
-        healthy_ = false;
+    if (!ok || ::fdatasync(file_.get()) != 0) {
+        markBroken();
+        return;
     }
+    // The journal no longer needs what came before its restart.
+    removeCopies(needlessCopies_);
+}
+
+bool JournalFile::makeCopy(const Pending& copy) noexcept
+{
+    const FileDescriptor source(::open(copy.copySource.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!source.valid() || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || std::uint64_t(info.st_size) != copy.identity.size
+        || std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec != copy.identity.modifiedNs)
+        return false;
+    const std::string name = name_ + "." + copy.body;
+    FileDescriptor target(::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const bool made = target.valid() && sendRange(source.get(), target.get(), 0, info.st_size) == 0
+        && ::fdatasync(target.get()) == 0 && target.close();
+    try {
+        copies_.push_back(copy.body);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return made;
+}
+
+void JournalFile::removeCopies(std::vector<std::string>& suffixes) noexcept
+{
+    for (const std::string& suffix : suffixes)
+        ::unlinkat(folder_, (name_ + "." + suffix).c_str(), 0);
+    suffixes.clear();
 }
 
 void JournalFile::finish(bool keep, const std::string& keptName) noexcept
 {
     flushNow();
-    if (!keep)
+    const std::lock_guard writing(writing_);
+    if (!keep) {
+        removeCopies(copies_);
+        removeCopies(needlessCopies_);
         ::unlinkat(folder_, name_.c_str(), 0);
-    else if (::renameat(folder_, name_.c_str(), folder_, keptName.c_str()) == 0)
-        name_ = keptName;
+        return;
+    }
+    removeCopies(needlessCopies_);
+    if (::renameat(folder_, name_.c_str(), folder_, keptName.c_str()) != 0)
+        return;
+    for (const std::string& suffix : copies_)
+        ::renameat(folder_, (name_ + "." + suffix).c_str(), folder_, (keptName + "." + suffix).c_str());
+    name_ = keptName;
 }
 
 } // namespace quorvel

@@ -25,8 +25,8 @@ std::string stampedName(const char* kind)
     return std::string(kind) + "-" + stamp + "-" + std::to_string(::getpid()) + ".qvj";
 }
 
-// The journal names of the folder that begin with prefix.
-std::vector<std::string> namesOf(int folder, std::string_view prefix)
+// The names in the folder that begin with prefix and end with ending.
+std::vector<std::string> namesOf(int folder, std::string_view prefix, std::string_view ending = ".qvj")
 {
     std::vector<std::string> names;
     DIR* dir = ::fdopendir(::dup(folder));
@@ -35,7 +35,7 @@ std::vector<std::string> namesOf(int folder, std::string_view prefix)
     ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.starts_with(prefix) && name.ends_with(".qvj"))
+        if (name.starts_with(prefix) && name.ends_with(ending))
             names.emplace_back(name);
     }
     ::closedir(dir);
@@ -69,9 +69,19 @@ void endJournal(JournalFile& journal, int folder, bool unsaved) noexcept
         std::vector<std::string> exits = namesOf(folder, "exit-");
         std::sort(exits.begin(), exits.end(), std::greater<>());
         for (std::size_t i = kKeptExits; i < exits.size(); ++i)
-            ::unlinkat(folder, exits[i].c_str(), 0);
+            removeJournal(folder, exits[i]);
     } catch (const std::exception&) {
     }
+}
+
+void removeJournal(int folder, const std::string& name) noexcept
+{
+    try {
+        for (const std::string& copy : namesOf(folder, name + ".", ".plg"))
+            ::unlinkat(folder, copy.c_str(), 0);
+    } catch (const std::exception&) {
+    }
+    ::unlinkat(folder, name.c_str(), 0);
 }
 
 std::vector<std::string> recoverableJournals(int folder)

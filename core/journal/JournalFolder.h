@@ -26,6 +26,9 @@ std::unique_ptr<JournalFile> startJournal(int folder);
 // kept as an exit journal and the oldest beyond kKeptExits go.
 void endJournal(JournalFile& journal, int folder, bool unsaved) noexcept;
 
+// Removes the journal name and the copies of polygon files kept beside it.
+void removeJournal(int folder, const std::string& name) noexcept;
+
 // The journals that hold work to recover, newest first: the exit journals
 // and the live ones no running editor holds.
 std::vector<std::string> recoverableJournals(int folder);

@@ -2,6 +2,8 @@
 
 #include <boost/crc.hpp>
 
+#include <cstring>
+
 namespace quorvel {
 
 namespace {
@@ -44,11 +46,29 @@ RecordBody& RecordBody::text(std::string_view value)
     return *this;
 }
 
-void appendRecord(std::string& out, const RecordBody& body)
+void RecordBody::node(std::string_view label, int children)
 {
-    putNumber(out, std::uint32_t(body.bytes().size()));
-    putNumber(out, checksum(body.bytes()));
-    out.append(body.bytes());
+    constexpr std::size_t kShort = 48;
+    if (label.size() > kShort) {
+        text(label).number(std::uint32_t(children));
+        return;
+    }
+    char fields[kShort + 8];
+    const auto length = std::uint32_t(label.size());
+    const auto count = std::uint32_t(children);
+    for (int i = 0; i < 4; ++i) {
+        fields[i] = char(length >> (8 * i));
+        fields[4 + label.size() + std::size_t(i)] = char(count >> (8 * i));
+    }
+    std::memcpy(fields + 4, label.data(), label.size());
+    bytes_.append(fields, label.size() + 8);
+}
+
+void appendRecord(std::string& out, std::string_view body)
+{
+    putNumber(out, std::uint32_t(body.size()));
+    putNumber(out, checksum(body));
+    out.append(body);
 }
 
 std::optional<std::uint32_t> FieldReader::number() noexcept

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorvel {
 
@@ -40,22 +41,32 @@ enum class RecordKind : std::uint8_t {
     Picture = 6,
     // The tree saved to a path: what follows is all that is unsaved.
     Saved = 7,
+    // A polygon file loaded: the tree became what the file's copy, kept beside
+    // the journal under the journal's name and this suffix, gives; then the
+    // file's path.
+    Loaded = 8,
 };
 
 // A record's body, built field by field.
 class RecordBody {
 public:
     explicit RecordBody(RecordKind kind) { bytes_.push_back(char(kind)); }
+    // Room for fields of about bytes in all, so that a large record grows once.
+    void reserve(std::size_t bytes) { bytes_.reserve(bytes + 1); }
     RecordBody& number(std::uint32_t value);
     RecordBody& text(std::string_view value);
+    // A tree node's fields, a label and a child count, in one append: a
+    // snapshot of millions of nodes is made while the user waits.
+    void node(std::string_view label, int children);
     const std::string& bytes() const noexcept { return bytes_; }
+    std::string take() && noexcept { return std::move(bytes_); }
 
 private:
     std::string bytes_;
 };
 
-// Appends the framed record of body to out.
-void appendRecord(std::string& out, const RecordBody& body);
+// Appends the framed record of a body's bytes to out.
+void appendRecord(std::string& out, std::string_view body);
 
 // Reads a record's fields in order; a read past the end fails, and the
 // record is then taken as damaged.

@@ -76,9 +76,30 @@ void TreeJournal::labelChanged(const TreeNode* node) noexcept
     record([&] { return relabelledRecord(node); });
 }
 
+void TreeJournal::loading(const std::string& path) noexcept
+{
+    try {
+        loading_ = path;
+    } catch (const std::bad_alloc&) {
+        loading_.clear();
+    }
+}
+
 void TreeJournal::reset() noexcept
 {
-    record([this] { return snapshotRecord(tree_); });
+    struct stat info {};
+    if (loading_.empty() || ::stat(loading_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        record([this] { return snapshotRecord(tree_); });
+        return;
+    }
+    const JournalFile::Identity identity{std::uint64_t(info.st_size),
+                                         std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    record([&] {
+        const std::string suffix = std::to_string(++copies_) + ".plg";
+        file_.keepCopy(loading_, identity, suffix);
+        return loadedRecord(suffix, loading_);
+    });
+    loading_.clear();
 }
 
 } // namespace quorvel

@@ -26,6 +26,12 @@ public:
     // read from the file now.
     void pictureLoaded(const std::string& path) noexcept;
     void saved(const std::string& path) noexcept;
+    // The polygon file at path is about to replace the tree, and has been
+    // read: the reset that follows refers to a copy of it kept beside the
+    // journal, which the journal's thread makes, rather than to a snapshot,
+    // which would cost the load a walk over every node. loaded() ends it.
+    void loading(const std::string& path) noexcept;
+    void loaded() noexcept { loading_.clear(); }
 
     void inserted(const TreeNode* parent, int row) noexcept override;
     void aboutToRemove(const TreeNode* parent, int row) noexcept override;
@@ -44,6 +50,8 @@ private:
     JournalFile& file_;
     CaptureRecord capture_;
     std::optional<PictureRecord> picture_;
+    std::string loading_;
+    int copies_ = 0;
 };
 
 } // namespace quorvel

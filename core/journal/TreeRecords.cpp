@@ -88,10 +88,10 @@ void build(PolygonTree& tree, TreeNode* parent, int row, const std::vector<Entry
 RecordBody snapshotRecord(const PolygonTree& tree)
 {
     RecordBody body(RecordKind::Snapshot);
+    // Most labels are short ("Point 12", "X=1234"): room for them all at once.
+    body.reserve(4 + tree.nodeCount() * 16);
     body.number(std::uint32_t(tree.topLevelCount()));
-    tree.visitInPreorder([&body](const TreeNode& node, std::size_t) {
-        body.text(node.label()).number(std::uint32_t(node.childCount()));
-    });
+    tree.visitInPreorder([&body](const TreeNode& node, std::size_t) { body.node(node.label(), node.childCount()); });
     return body;
 }
 
@@ -150,6 +150,13 @@ RecordBody savedRecord(const std::string& path)
 {
     RecordBody body(RecordKind::Saved);
     body.text(path);
+    return body;
+}
+
+RecordBody loadedRecord(const std::string& copySuffix, const std::string& path)
+{
+    RecordBody body(RecordKind::Loaded);
+    body.text(copySuffix).text(path);
     return body;
 }
 
@@ -252,6 +259,17 @@ std::optional<std::string> readSaved(std::string_view fields)
     if (!path || !reader.atEnd())
         return std::nullopt;
     return std::string(*path);
+}
+
+std::optional<std::pair<std::string, std::string>> readLoaded(std::string_view fields)
+{
+    FieldReader reader(fields);
+    const auto suffix = reader.text();
+    const auto path = reader.text();
+    // A suffix names a file beside the journal: never a path elsewhere.
+    if (!path || !reader.atEnd() || suffix->empty() || suffix->find('/') != std::string_view::npos)
+        return std::nullopt;
+    return std::pair(std::string(*suffix), std::string(*path));
 }
 
 } // namespace quorvel

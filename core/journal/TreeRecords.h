@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -42,6 +43,7 @@ RecordBody relabelledRecord(const TreeNode* node);
 RecordBody captureRecord(const CaptureRecord& capture);
 RecordBody pictureRecord(const PictureRecord& picture);
 RecordBody savedRecord(const std::string& path);
+RecordBody loadedRecord(const std::string& copySuffix, const std::string& path);
 
 // Applies one record's fields to tree. False, the tree untouched, when the
 // fields do not make a change the tree can take: the record is damage.
@@ -52,5 +54,7 @@ bool applyRelabelled(PolygonTree& tree, std::string_view fields);
 std::optional<CaptureRecord> readCapture(std::string_view fields);
 std::optional<PictureRecord> readPicture(std::string_view fields);
 std::optional<std::string> readSaved(std::string_view fields);
+// The copy's suffix and the file's path of a Loaded record.
+std::optional<std::pair<std::string, std::string>> readLoaded(std::string_view fields);
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "FakeView.h"
 #include "NoPictureFiles.h"
 #include "core/editor/Editor.h"
+#include "core/file/PolygonFile.h"
 #include "core/journal/JournalReplay.h"
 #include "core/journal/TreeJournal.h"
 #include "store/format/TreeShape.h"
@@ -18,7 +19,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -50,7 +53,7 @@ struct JournaledEditor {
     {
         file->flushNow();
         std::ifstream in(folder.path("work.qvj"), std::ios::binary);
-        return replayJournal(std::string(std::istreambuf_iterator<char>(in), {}), into);
+        return replayJournal(std::string(std::istreambuf_iterator<char>(in), {}), into, folder.path("work.qvj"));
     }
 
     void expectReplayed(const char* stage)
@@ -116,6 +119,39 @@ TEST(EditorJournal, RecoveredWorkComesBackAsTheUnsavedCapture)
     e.editor.btnToTreeClick();
     recovered.btnToTreeClick();
     EXPECT_EQ(outline(tree), outline(e.tree));
+}
+
+// A loaded polygon file is journaled as a copy kept beside the journal, not
+// as a snapshot: the file may change or go afterwards, the copy stays.
+TEST(EditorJournal, ALoadedFileIsKeptAsACopyThatLaterChangesDoNotReach)
+{
+    JournaledEditor e;
+    PolygonTree source;
+    createRoot(source);
+    for (int i = 0; i < 50; ++i)
+        appendCorners(source, source.appendChild(source.rootNode(), polygonLabel(i)),
+                      std::vector<TPoint>{{i, 1}, {2, i}, {3, 3}});
+    const std::string plg = e.folder.path("loaded.plg");
+    SavePolygonFile(plg, source);
+    e.view.fileAnswers = {plg};
+    e.editor.SpeedButton1Click();
+    e.expectReplayed("loaded");
+    // As the tree window makes a label edit: a step, then unsaved work.
+    e.editor.setTreeLabel(e.tree.rootNode()->child(7), "Polygon renamed");
+    e.editor.treeEdited();
+    e.expectReplayed("loaded and renamed");
+
+    PolygonTree other;
+    createRoot(other);
+    SavePolygonFile(plg, other);
+    PolygonTree replayed;
+    const RecoveredWork work = e.replay(replayed);
+    EXPECT_EQ(outline(replayed), outline(e.tree));
+    EXPECT_EQ(work.loadedPath, plg);
+    EXPECT_FALSE(work.damaged);
+    // The copy goes with the journal at a clean end.
+    e.file->finish(false, "");
+    EXPECT_EQ(e.folder.entries(), std::set<std::string>{"loaded.plg"});
 }
 
 } // namespace
