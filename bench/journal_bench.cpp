@@ -57,17 +57,6 @@ const WorkFolder& work()
     return folder;
 }
 
-// A view whose polygon dialog always answers the bench's file.
-class AnsweringView final : public EditorView {
-public:
-    std::string answer;
-    void setStatusText(int, const std::string&) override {}
-    void setButtonEnabled(ToolButton, bool) override {}
-    std::optional<std::string> runFileDialog(FileDialog, const FileDialogSettings&) override { return answer; }
-    bool confirm(const std::string&) override { return false; }
-    void closeMainWindow() override {}
-};
-
 void addPolygons(PolygonTree& tree, int count)
 {
     TreeNode* root = tree.rootNode();
@@ -97,7 +86,7 @@ const std::string& polygonFile()
 // An editor over a tree of 100,000 polygons and a 12-megapixel picture, with
 // a journal when journaled.
 struct Scene {
-    AnsweringView view;
+    bench::AnsweringView view;
     PolygonTree tree;
     Editor editor{view, tree, registryPictureFiles()};
     FileDescriptor folder;
@@ -181,7 +170,7 @@ void JournalStore_baseline(benchmark::State& state) { store(state, false); }
 void load(benchmark::State& state, bool journaled)
 {
     Scene s(journaled, false);
-    s.view.answer = polygonFile();
+    s.view.path = polygonFile();
     double bytes = 0;
     for (auto _ : state) {
         const double before = s.journalBytes();

@@ -173,32 +173,49 @@ bool applySnapshot(PolygonTree& tree, std::string_view fields)
     return true;
 }
 
+namespace {
+
+// Where an Inserted or Removed record points: a parent's path and a row
+// under it, with the parent's child count as it is now.
+struct Place {
+    TreeNode* parent = nullptr;
+    std::uint32_t row = 0;
+    std::uint32_t count = 0;
+};
+
+std::optional<Place> readPlace(FieldReader& reader, const PolygonTree& tree)
+{
+    Place place;
+    const bool found = readPath(reader, tree, place.parent);
+    const std::optional<std::uint32_t> row = reader.number();
+    if (!found || !row)
+        return std::nullopt;
+    place.row = *row;
+    place.count = std::uint32_t(place.parent == nullptr ? tree.topLevelCount() : place.parent->childCount());
+    return place;
+}
+
+} // namespace
+
 bool applyInserted(PolygonTree& tree, std::string_view fields)
 {
     FieldReader reader(fields);
-    TreeNode* parent = nullptr;
-    if (!readPath(reader, tree, parent))
-        return false;
-    const std::optional<std::uint32_t> row = reader.number();
-    const int count = parent == nullptr ? tree.topLevelCount() : parent->childCount();
+    const std::optional<Place> place = readPlace(reader, tree);
     std::vector<Entry> entries;
-    if (!row || *row > std::uint32_t(count) || !readPreorder(reader, 1, entries))
+    if (!place || place->row > place->count || !readPreorder(reader, 1, entries))
         return false;
-    build(tree, parent, int(*row), entries);
+    build(tree, place->parent, int(place->row), entries);
     return true;
 }
 
 bool applyRemoved(PolygonTree& tree, std::string_view fields)
 {
     FieldReader reader(fields);
-    TreeNode* parent = nullptr;
-    if (!readPath(reader, tree, parent))
+    const std::optional<Place> place = readPlace(reader, tree);
+    if (!place || place->row >= place->count || !reader.atEnd())
         return false;
-    const std::optional<std::uint32_t> row = reader.number();
-    const int count = parent == nullptr ? tree.topLevelCount() : parent->childCount();
-    if (!row || *row >= std::uint32_t(count) || !reader.atEnd())
-        return false;
-    tree.remove(parent == nullptr ? tree.topLevel(int(*row)) : parent->child(int(*row)));
+    TreeNode* parent = place->parent;
+    tree.remove(parent == nullptr ? tree.topLevel(int(place->row)) : parent->child(int(place->row)));
     return true;
 }
 
