@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,8 +178,13 @@ void load(benchmark::State& state, bool journaled)
         s.editor.SpeedButton1Click();
         state.PauseTiming();
         bytes += s.journalBytes() - before;
-        // The history keeps the tree before each load: let it go between loads.
+        // The history keeps the tree before each load: let it go between
+        // loads, and give its memory back, so that each load, with or
+        // without a journal, starts from the same state of the heap (kept
+        // blocks made whichever figure ran second some 15% faster).
         s.editor.history().clear();
+        PolygonTree::releaseSpareStorage();
+        ::malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["journal_bytes"] = bytes / double(state.iterations());
