@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -257,6 +258,8 @@ TEST(JournalReplay, AKilledEditorLosesNothingOlderThanTheFlushDelay)
             for (int step = 0; step < 300; ++step)
                 work.change(random, step);
             ::usleep(useconds_t(JournalFile::kFlushDelay.count()) * 1500);
+            // The fixture's own folder, which no destructor will remove now.
+            std::filesystem::remove_all(work.folder.dir());
             ::raise(SIGKILL);
         }
         std::mt19937 random(seed);
