@@ -71,6 +71,16 @@ void JournalSession::flush() noexcept
         file_->flushNow();
 }
 
+void JournalSession::reportFault() noexcept
+{
+    if (file_ == nullptr || faultReported_ || file_->healthy())
+        return;
+    faultReported_ = true;
+    std::fprintf(stderr,
+                 "QuorvelEditor: the recovery journal %s cannot be written: unsaved work is no longer protected\n",
+                 file_->name().c_str());
+}
+
 void JournalSession::end(bool unsaved) noexcept
 {
     if (file_ == nullptr)

@@ -34,12 +34,16 @@ public:
     void end(bool unsaved) noexcept;
     // Writes what is pending now.
     void flush() noexcept;
+    // Says on standard error, the first time it finds the journal broken (a
+    // full disk, a write refused), that the work is no longer protected.
+    void reportFault() noexcept;
 
 private:
     Editor& editor_;
     FileDescriptor folder_;
     std::unique_ptr<JournalFile> file_;
     std::unique_ptr<TreeJournal> journal_;
+    bool faultReported_ = false;
 };
 
 // --recover: the journals that hold work, newest first, numbered from 1, on

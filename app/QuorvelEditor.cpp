@@ -141,6 +141,11 @@ int main(int argc, char* argv[])
         journal->flush();
         forgetRecoveredJournal(recovery.journal);
     }
+    QTimer faultCheck;
+    if (journal) {
+        QObject::connect(&faultCheck, &QTimer::timeout, [&journal] { journal->reportFault(); });
+        faultCheck.start(2000);
+    }
 
     frmPrincipal->showCentred();
     if (!toOpen.empty())
