@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace quorvel {
@@ -70,6 +71,13 @@ EarlyAnswer earlyAnswer(int argc, const char* const* argv)
             return EarlyAnswer::kHelp;
         if (argument == "--version")
             return EarlyAnswer::kVersion;
+        if (argument == "--recover") {
+            if (i + 1 < argc && isJournalNumber(argv[i + 1])) {
+                ++i;
+                continue;
+            }
+            return EarlyAnswer::kRecoverList;
+        }
         if (!argument.starts_with('-') || argument == "-")
             continue;
         switch (qtOption(argument)) {
@@ -79,6 +87,24 @@ EarlyAnswer earlyAnswer(int argc, const char* const* argv)
         }
     }
     return EarlyAnswer::kNone;
+}
+
+bool isJournalNumber(std::string_view argument)
+{
+    return !argument.empty() && argument.size() <= 6
+        && argument.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+int journalToRecover(int argc, const char* const* argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            return 0;
+        if (argument == "--recover" && isJournalNumber(argv[i + 1]))
+            return std::stoi(argv[i + 1]);
+    }
+    return 0;
 }
 
 } // namespace quorvel

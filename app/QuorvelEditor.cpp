@@ -6,6 +6,7 @@
 // Files named on the command line open once the window shows, as if chosen in
 // their open dialogs: the picture first, then the polygon file.
 #include "EditorArguments.h"
+#include "JournalSession.h"
 #include "ProgramVersion.h"
 #include "core/file/BrokenPipes.h"
 #include "store/tree/PolygonTree.h"
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -38,13 +40,19 @@ const char* const kHelpText = "\n"
                               "Options:\n"
                               "  --help       show this help and exit\n"
                               "  --version    show the version and exit\n"
+                              "  --recover    list the unsaved work the recovery journal kept, newest first\n"
+                              "  --recover N  open the editor with work N of that list, as unsaved work\n"
                               "  --           take every argument after it as a file name\n"
                               "\n"
                               "Qt's own options, such as -platform NAME, -style NAME or -display DISPLAY,\n"
                               "are taken as every Qt program takes them.\n"
                               "\n"
+                              "The recovery journal is in $XDG_STATE_HOME/quorvel-editor/journals\n"
+                              "(~/.local/state/quorvel-editor/journals); QUORVEL_JOURNAL=off turns it off.\n"
+                              "\n"
                               "Exit status:\n"
                               "  0  the window was closed\n"
+                              "  1  --recover N named no journal that could be read\n"
                               "  2  an option the program does not know; the usage is printed\n";
 
 // The files the arguments name, made absolute as a dialog gives them; nothing
@@ -54,11 +62,18 @@ std::optional<quorvel::FilesToOpen> filesFromArguments(QStringList arguments)
     arguments.removeFirst(); // the program itself
     QStringList names;
     bool optionsEnd = false;
+    bool recoverNumber = false;
     for (const QString& argument : arguments) {
         if (!optionsEnd && argument == QStringLiteral("--")) {
             optionsEnd = true;
             continue;
         }
+        if (!optionsEnd && argument == QStringLiteral("--recover")) {
+            recoverNumber = true;
+            continue;
+        }
+        if (std::exchange(recoverNumber, false) && quorvel::isJournalNumber(argument.toStdString()))
+            continue;
         if (!optionsEnd && argument.startsWith(u'-') && argument.size() > 1)
             return std::nullopt;
         names << QFileInfo(argument).absoluteFilePath();
@@ -82,6 +97,7 @@ int main(int argc, char* argv[])
         return 0;
     case EarlyAnswer::kVersion: printVersion("QuorvelEditor"); return 0;
     case EarlyAnswer::kUsage: std::fputs(kUsageText, stderr); return 2;
+    case EarlyAnswer::kRecoverList: return listRecoverableWork(stdout);
     case EarlyAnswer::kNone: break;
     }
     // Qt takes its own options (-platform, -style...) out of the arguments.
@@ -102,10 +118,41 @@ int main(int argc, char* argv[])
     runReportingFailure(nullptr, [frmpolygons] { frmpolygons->FormCreate(); });
     frmPrincipal->setPolygonWindow(frmpolygons);
 
+    // Work kept by a journal comes back only when asked for: never a question at start.
+    RecoveryOutcome recovery;
+    FilesToOpen toOpen = *files;
+    if (const int number = journalToRecover(argc, argv); number > 0) {
+        recovery = recoverWork(number, tree, frmPrincipal->editor());
+        if (!recovery.message.empty())
+            std::fprintf(stderr, "QuorvelEditor: %s\n", recovery.message.c_str());
+        if (!recovery.recovered) {
+            delete frmpolygons;
+            delete frmPrincipal;
+            frmPrincipal = nullptr;
+            return 1;
+        }
+        if (recovery.picture && toOpen.picture.isEmpty())
+            toOpen.picture = QString::fromStdString(*recovery.picture);
+    }
+    std::optional<JournalSession> journal;
+    if (journalWanted())
+        journal.emplace(tree, frmPrincipal->editor());
+    if (recovery.recovered && journal) {
+        journal->flush();
+        forgetRecoveredJournal(recovery.journal);
+    }
+    QTimer faultCheck;
+    if (journal) {
+        QObject::connect(&faultCheck, &QTimer::timeout, [&journal] { journal->reportFault(); });
+        faultCheck.start(2000);
+    }
+
     frmPrincipal->showCentred();
-    if (!files->empty())
-        QTimer::singleShot(0, frmPrincipal, [&files] { frmPrincipal->openFiles(*files); });
+    if (!toOpen.empty())
+        QTimer::singleShot(0, frmPrincipal, [&toOpen] { frmPrincipal->openFiles(toOpen); });
     const int result = QApplication::exec();
+    if (journal)
+        journal->end(!frmPrincipal->editor().state().DataSaved);
 
     delete frmpolygons;
     delete frmPrincipal; // runs FormDestroy

@@ -18,4 +18,15 @@ public:
     void closeMainWindow() override {}
 };
 
+// The same, but its file dialogs all answer path.
+class AnsweringView final : public EditorView {
+public:
+    std::string path;
+    void setStatusText(int, const std::string&) override {}
+    void setButtonEnabled(ToolButton, bool) override {}
+    std::optional<std::string> runFileDialog(FileDialog, const FileDialogSettings&) override { return path; }
+    bool confirm(const std::string&) override { return false; }
+    void closeMainWindow() override {}
+};
+
 } // namespace quorvel::bench

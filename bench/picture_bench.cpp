@@ -4,12 +4,13 @@
 // restoring a 24-megapixel picture against a plain copy of its pixels. The
 // memory figures say how many full-size copies of the picture are resident
 // once it is shown (copies_shown) and at most while it opens (copies_peak).
+#include "NoView.h"
 #include "PhotoJpeg.h"
 #include "ProcessStatus.h"
+#include "core/decoders/JpegDecoder.h"
 #include "core/editor/Editor.h"
 #include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/file/WholeFile.h"
-#include "core/decoders/JpegDecoder.h"
 #include "core/pictures/PictureFormats.h"
 #include "store/tree/PolygonTree.h"
 
@@ -62,20 +63,10 @@ const std::string& testJpegPath()
     return file.path;
 }
 
-// The load button's view: the dialog answers with the test file.
-class BenchView final : public EditorView {
-public:
-    std::string path;
-    void setStatusText(int, const std::string&) override {}
-    void setButtonEnabled(ToolButton, bool) override {}
-    std::optional<std::string> runFileDialog(FileDialog, const FileDialogSettings&) override { return path; }
-    bool confirm(const std::string&) override { return false; }
-    void closeMainWindow() override {}
-};
-
 // An editor after start-up whose dialog picks path.
 struct BenchEditor {
-    BenchView view;
+    // The load button's view: the dialog answers with the test file.
+    bench::AnsweringView view;
     PolygonTree tree;
     Editor editor{view, tree, registryPictureFiles()};
     explicit BenchEditor(const std::string& path)

@@ -15,6 +15,7 @@ layers=(
   "store/tree"
   "store/format"
   "core/file"
+  "core/journal"
   "core/raster"
   "core/redraw"
   "core/decoders"

@@ -51,6 +51,7 @@ void Editor::btnNewPolClick()
     showPending();
     state_.EditState = EditPhase::Capturing;
     view_.setButtonEnabled(ToolButton::btnToTree, false);
+    journalCapture();
 }
 
 void Editor::Image1MouseDown(std::int32_t x, std::int32_t y)
@@ -75,6 +76,7 @@ void Editor::Image1MouseDown(std::int32_t x, std::int32_t y)
         canvas.LineTo(x, y);
     ++state_.PointCount;
     showPending();
+    journalCapture();
 }
 
 void Editor::takeBackLastCorner()
@@ -88,6 +90,7 @@ void Editor::takeBackLastCorner()
     state_.Points[last] = TPoint{};
     --state_.PointCount;
     showPending();
+    journalCapture();
 }
 
 void Editor::Image1DblClick()
@@ -102,6 +105,7 @@ void Editor::Image1DblClick()
     state_.EditState = EditPhase::Closed;
     view_.setStatusText(kPanelState, kStateClosed);
     view_.setButtonEnabled(ToolButton::btnToTree, true);
+    journalCapture();
 }
 
 void Editor::Image1MouseMove(std::int32_t x, std::int32_t y)
@@ -134,6 +138,7 @@ void Editor::btnToTreeClick()
     view_.setButtonEnabled(ToolButton::btnToTree, false);
     state_.EditState = EditPhase::Waiting;
     view_.setStatusText(kPanelState, kStateWaiting);
+    journalCapture();
 }
 
 } // namespace quorvel

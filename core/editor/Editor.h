@@ -23,6 +23,8 @@
 namespace quorvel {
 
 class PolygonTree;
+class TreeJournal;
+struct RecoveredWork;
 
 // The capture's state machine; the letters are the ones the editor has always
 // used for it.
@@ -144,6 +146,14 @@ public:
     // The window that shows the tree, whose look undo and redo bring back.
     void setTreeViewKeeper(TreeViewKeeper* keeper) noexcept { history_.setViewKeeper(keeper); }
 
+    // The journal of the unsaved work (core/journal/TreeJournal.h), told of
+    // the capture, the picture loaded and the saves; the tree's changes it
+    // hears from the tree itself. None: nothing is journaled.
+    void setJournal(TreeJournal* journal) noexcept { journal_ = journal; }
+    // Gives back the capture of work a journal recovered (its tree already
+    // replayed into the tree), as unsaved work.
+    void recoverCapture(const RecoveredWork& work);
+
     const EditorState& state() const noexcept { return state_; }
     PolygonTree& tree() noexcept { return tree_; }
     EditHistory& history() noexcept { return history_; }
@@ -168,6 +178,8 @@ private:
     // btnRefreshClick gives on the tree; the redraw's failure (a polygon it
     // cannot read) is not reported again for it.
     void redrawAfterTreeChange();
+    // Tells the journal, if any, the capture as it now stands.
+    void journalCapture() noexcept;
 
     EditorView& view_;
     PolygonTree& tree_;
@@ -181,6 +193,7 @@ private:
     bool exitAnswered_ = false;
     // The SourcePicture generation Image1's raster was painted from.
     std::uint64_t paintedPicture_ = UINT64_MAX;
+    TreeJournal* journal_ = nullptr;
 };
 
 } // namespace quorvel

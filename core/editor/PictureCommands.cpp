@@ -2,6 +2,8 @@
 // picture.
 #include "core/editor/Editor.h"
 
+#include "core/journal/TreeJournal.h"
+
 #include <memory>
 
 namespace quorvel {
@@ -24,6 +26,8 @@ void Editor::btnLoadBitmapClick()
     SourcePicture.assign(std::move(picture));
     paintSourcePicture();
     view_.setButtonEnabled(ToolButton::btnNewPol, true);
+    if (journal_ != nullptr)
+        journal_->pictureLoaded(*chosen);
 }
 
 void Editor::SpeedButton2Click() { pictureRestore(); }

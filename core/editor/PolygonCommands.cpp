@@ -2,6 +2,7 @@
 #include "core/editor/Editor.h"
 
 #include "core/file/PolygonFile.h"
+#include "core/journal/TreeJournal.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ void Editor::btnGuardarClick()
         return;
     SavePolygonFile(*path, tree_);
     state_.DataSaved = true;
+    if (journal_ != nullptr)
+        journal_->saved(*path);
 }
 
 void Editor::SpeedButton1Click()
@@ -43,7 +46,17 @@ void Editor::SpeedButton1Click()
     // ends the command without a redraw; undo brings back the tree before the
     // load in either case.
     PolygonFileReading file(*path);
-    history_.replaceTree([&file](PolygonTree& tree) { file.replaceTree(tree); });
+    if (journal_ != nullptr)
+        journal_->loading(*path);
+    try {
+        history_.replaceTree([&file](PolygonTree& tree) { file.replaceTree(tree); });
+    } catch (...) {
+        if (journal_ != nullptr)
+            journal_->loaded();
+        throw;
+    }
+    if (journal_ != nullptr)
+        journal_->loaded();
     btnRefreshClick();
 }
 

@@ -1,6 +1,7 @@
 #include "core/file/SaveBackup.h"
 
 #include "core/file/FileFailures.h"
+#include "core/file/StateFolder.h"
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -21,64 +21,6 @@
 namespace quorvel {
 
 namespace {
-
-// Makes each missing folder of path (absolute), the new ones 0700.
-bool makeFolders(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
-
-std::vector<std::string> recoveryFolders()
-{
-    std::vector<std::string> folders;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (state != nullptr && state[0] == '/')
-        folders.push_back(std::string(state) + "/quorvel-editor/backups");
-    else if (home != nullptr && home[0] == '/')
-        folders.push_back(std::string(home) + "/.local/state/quorvel-editor/backups");
-    folders.push_back("/var/tmp/quorvel-editor-" + std::to_string(::geteuid()) + "/backups");
-    return folders;
-}
-
-// Whether the folder open as dir (or the one name leads to from there) is the
-// user's and nobody else may write to it. Asked of the recovery folder and of
-// the one holding it: under /var/tmp, which anyone may write to, another user
-// could have made the holding folder first and then swap the copies' folder.
-bool isUsersAlone(int dir, const char* name)
-{
-    struct stat info {};
-    const int got = name == nullptr ? ::fstat(dir, &info) : ::fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW);
-    return got == 0 && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0;
-}
-
-// The first recovery folder that is there or can be made, and is the user's
-// alone; invalid, errno saying why, when none is.
-FileDescriptor openRecoveryFolder(std::string* chosen = nullptr)
-{
-    int error = ENOENT;
-    for (const std::string& folder : recoveryFolders()) {
-        if (!makeFolders(folder)) {
-            error = errno;
-            continue;
-        }
-        FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (dir.valid() && isUsersAlone(dir.get(), nullptr) && isUsersAlone(dir.get(), "..")) {
-            if (chosen != nullptr)
-                *chosen = folder;
-            return dir;
-        }
-        error = dir.valid() ? EACCES : errno;
-    }
-    errno = error;
-    return {};
-}
 
 // The file's path as a name: '%' as "%25", '/' as "%2F", its end kept where
 // it is long, since a name has at most 255 bytes.
@@ -193,7 +135,7 @@ void copyAll(const std::string& path, int from, int to)
 std::string recoveryFolder()
 {
     std::string chosen;
-    openRecoveryFolder(&chosen);
+    openStateFolder("backups", &chosen);
     return chosen;
 }
 
@@ -208,7 +150,7 @@ std::string contentDigest(int fd)
 }
 
 SaveBackup::SaveBackup(const std::string& path, const std::string& whole, int file, const std::string& newDigest)
-    : folder_(openRecoveryFolder())
+    : folder_(openStateFolder("backups"))
 {
     if (!folder_.valid())
         throw cannotWriteFile(path, errno);

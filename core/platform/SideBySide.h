@@ -1,6 +1,7 @@
 #pragma once
 
-// The one place where the program starts threads of its own: the redraw draws
+// One of the two places where the program starts threads of its own (the
+// other, BackgroundTask.h, writes the recovery journal): the redraw draws
 // a large batch's bands on two (core/redraw's PolygonBatch, the only user), the
 // one piece of work a user waits for that splits into halves sharing nothing.
 // On one thread the redraw of 100,000 polygons takes 1.7 to 1.8 times as long
