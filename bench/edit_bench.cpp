@@ -7,17 +7,17 @@
 // The counters: the index's bytes as it counts them, the heap it took as
 // glibc's allocator counts it (mallinfo2), and the tree's nodes.
 // EditCommit: a corner moved and Image1 made equal to the redraw again (the
-// step, the tree's notices, the restore and the redraw), beside the redraw
-// alone, on the 12-megapixel picture.
+// step, the tree's notices, the restore and the redraw of the rows the corner's
+// polygon reaches), beside the whole redraw alone, on both pictures.
 #include "NoView.h"
 #include "core/editor/Editor.h"
-#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/editor/edit/EditablePolygons.h"
 #include "core/editor/edit/OutlineGeometry.h"
 #include "core/editor/edit/PolygonEdits.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "store/format/PointReading.h"
-#include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
 #include "tests/core/BlankPicture.h"
 
 #include <benchmark/benchmark.h>
@@ -166,7 +166,7 @@ void EditCommit_baseline(benchmark::State& state)
 
 BENCHMARK(EditPick_ours)->Arg(12)->Arg(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EditPick_baseline)->Arg(12)->Arg(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EditCommit_ours)->Arg(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(EditCommit_baseline)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditCommit_ours)->Arg(12)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditCommit_baseline)->Arg(12)->Arg(600)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

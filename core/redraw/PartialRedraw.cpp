@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -119,14 +120,7 @@ bool PartialRedraw::redrawChanged(StoredPolygons& stored, const TreeNode& polygo
 void PartialRedraw::remember(const PolygonBatch& batch, Raster& raster)
 {
     try {
-        PolygonBatch copy;
-        std::size_t points = 0;
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            points += batch.polygon(i).size();
-        copy.reserve(batch.size(), points);
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            copy.add(batch.polygon(i));
-        drawn_ = std::move(copy);
+        drawn_.assignPolygons(batch);
         raster.followChanges(ChangeReader::redraw);
         raster_ = &raster;
     } catch (const std::bad_alloc&) {

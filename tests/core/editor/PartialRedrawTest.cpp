@@ -114,6 +114,13 @@ TEST(PartialRedrawTest, RedrawsOnlyTheRowsTheChangeReachesAndEqualsTheFullRedraw
          {{{20, 20}, {100, 30}, {40, 40}}, sharing, far},
          edit([](PolygonEdits& e, TreeNode& root) { e.deletePolygon(root.child(0)); }),
          {0}},
+        {"afterTheRestoreButtonDrawsAll",
+         {{{20, 20}, {100, 30}, {40, 40}}, sharing, far},
+         [](Editor& editor, TreeNode& root) {
+             editor.SpeedButton2Click();
+             editor.editPolygons([&](PolygonEdits& e) { e.moveCorner(root.child(0), 1, {90, 45}); });
+         },
+         {0, 4}},
         {"undoOfAnInsertedCorner",
          {{{20, 20}, {100, 30}, {40, 40}}, sharing, far},
          [](Editor& editor, TreeNode& root) {
