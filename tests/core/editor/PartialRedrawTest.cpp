@@ -4,6 +4,7 @@
 // tile borders.
 #include "FakeView.h"
 #include "NoPictureFiles.h"
+#include "ShownImage.h"
 #include "core/editor/Editor.h"
 #include "core/editor/edit/PolygonEdits.h"
 #include "store/format/TreeShape.h"
@@ -22,28 +23,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::int32_t kSide = 320; // five tiles a side
-
-struct Shown {
-    std::vector<Pixel> pixels;
-    TPenMode penMode;
-    TColor penColor;
-    TColor brushColor;
-    TBrushStyle brushStyle;
-    TPoint penPos;
-    friend bool operator==(const Shown&, const Shown&) = default;
-};
-
-Shown shown(Editor& editor)
-{
-    const Raster& raster = *editor.Image1.raster();
-    const TCanvas& canvas = editor.Image1.Canvas();
-    return {{raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())},
-            canvas.Pen.Mode,
-            canvas.Pen.Color,
-            canvas.Brush.Color,
-            canvas.Brush.Style,
-            canvas.PenPos()};
-}
 
 // The rows of tiles a window would have to copy again.
 std::set<std::int32_t> changedTileRows(Editor& editor)
