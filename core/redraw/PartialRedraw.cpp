@@ -103,7 +103,12 @@ bool PartialRedraw::redrawChanged(StoredPolygons& stored, const TreeNode& polygo
         || !raster->followsChanges(ChangeReader::redraw) || raster->takeChanges(ChangeReader::redraw))
         return false;
     const PolygonBatch& now = stored.read(polygons).batch;
-    const std::optional<std::vector<Rows>> rows = changedRows(drawn_, now, raster->height());
+    std::optional<std::vector<Rows>> rows;
+    try {
+        rows = changedRows(drawn_, now, raster->height());
+    } catch (const std::bad_alloc&) {
+        return false; // nothing restored yet: the whole redraw takes over
+    }
     if (!rows)
         return false;
     for (const Rows& r : *rows)
