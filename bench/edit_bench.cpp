@@ -7,20 +7,28 @@
 // The counters: the index's bytes as it counts them, the heap it took as
 // glibc's allocator counts it (mallinfo2), and the tree's nodes.
 // EditCommit: a corner moved and Image1 made equal to the redraw again (the
-// step, the tree's notices, the restore and the redraw), beside the redraw
-// alone, on the 12-megapixel picture.
+// step, the tree's notices, the restore and the redraw of the rows the corner's
+// polygon reaches), beside the whole redraw alone, on both pictures.
+// EditDrag: a corner's drag feedback for one pointer move, painted as the view
+// paints it over the picture (the selected polygon's handles and the two lines
+// to the pointer, paintEditOverlay at 100% on a 1920 x 1080 image), without the
+// view's copy of the picture's pixels beneath (bench_zoom's Repaint figures).
 #include "NoView.h"
 #include "core/editor/Editor.h"
-#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/editor/edit/EditablePolygons.h"
 #include "core/editor/edit/OutlineGeometry.h"
 #include "core/editor/edit/PolygonEdits.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "store/format/PointReading.h"
-#include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
 #include "tests/core/BlankPicture.h"
+#include "ui/EditOverlay.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <malloc.h>
 
@@ -162,11 +170,36 @@ void EditCommit_baseline(benchmark::State& state)
         s.editor.btnRefreshClick();
 }
 
+void EditDrag_ours(benchmark::State& state)
+{
+    CommitScene s(pictureSize(state.range(0)));
+    TreeNode* polygon = s.tree.rootNode()->child(kPolygons / 2);
+    s.editor.editMode().select(polygon, 0);
+    const std::span<const TPoint> read = s.editor.editMode().polygons().corners(*polygon);
+    const std::vector<TPoint> corners(read.begin(), read.end());
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(Qt::gray);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const QPoint at(corners[0].X + step % 40, corners[0].Y + step % 30);
+        const TPoint before = corners[corners.size() - 1];
+        const TPoint after = corners[1];
+        DragPreview preview{{QPoint(before.X, before.Y), at, QPoint(after.X, after.Y)}, false};
+        QPainter painter(&screen);
+        painter.translate(960 - corners[0].X, 540 - corners[0].Y);
+        paintEditOverlay(painter, 1.0, s.editor.editMode(), preview);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(EditDrag_ours)->Arg(12)->Arg(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EditPick_ours)->Arg(12)->Arg(600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EditPick_baseline)->Arg(12)->Arg(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EditCommit_ours)->Arg(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(EditCommit_baseline)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditCommit_ours)->Arg(12)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(EditCommit_baseline)->Arg(12)->Arg(600)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

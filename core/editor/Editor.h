@@ -11,6 +11,7 @@
 #include "core/editor/edit/EditMode.h"
 #include "core/raster/ImageControl.h"
 #include "core/raster/Picture.h"
+#include "core/redraw/PartialRedraw.h"
 #include "core/redraw/StoredPolygons.h"
 #include "store/format/Point.h"
 #include "store/format/PolygonLimits.h"
@@ -185,6 +186,7 @@ private:
     PolygonTree& tree_;
     const PictureFiles& pictureFiles_;
     StoredPolygons storedPolygons_;
+    PartialRedraw partialRedraw_;
     EditHistory history_;
     EditMode editMode_;
     EditorState state_;

@@ -55,17 +55,6 @@ void Editor::editPolygons(const std::function<void(PolygonEdits&)>& edit)
     }
 }
 
-void Editor::redrawAfterTreeChange()
-{
-    if (state_.Capturing)
-        return;
-    try {
-        btnRefreshClick();
-    } catch (const Failure&) {
-        // Image1 is as the redraw leaves it; the user asked for no redraw.
-    }
-}
-
 bool Editor::deleteTreeNode(TreeNode* node)
 {
     if (!deleteRuleAllows(node))

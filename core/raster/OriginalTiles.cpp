@@ -103,4 +103,26 @@ void OriginalTiles::restore(const PixelBlock& raster) noexcept
     }
 }
 
+void OriginalTiles::restoreRows(const PixelBlock& raster, std::int64_t top, std::int64_t bottom) noexcept
+{
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, raster.height);
+    if (top >= bottom)
+        return;
+    for (auto row = std::size_t(top / kTileSide); row <= std::size_t((bottom - 1) / kTileSide); ++row) {
+        for (std::size_t column = 0; column < columns_; ++column) {
+            const Pixel* copy = kept_[row * columns_ + column].load(std::memory_order_relaxed);
+            if (copy == nullptr)
+                continue; // never changed since the picture was painted
+            const TileArea area = tileArea(raster, column, row);
+            const std::int64_t first = std::max<std::int64_t>(top, area.y);
+            const std::int64_t end = std::min<std::int64_t>(bottom, std::int64_t{area.y} + std::int64_t(area.height));
+            for (std::int64_t y = first; y < end; ++y)
+                std::memcpy(raster.row(std::int32_t(y)) + area.x, copy + std::size_t(y - area.y) * area.width,
+                            area.width * sizeof(Pixel));
+            marks_.markTileForOthers(column, row, ChangeReader::restore);
+        }
+    }
+}
+
 } // namespace quorvel

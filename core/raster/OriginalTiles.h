@@ -63,6 +63,12 @@ public:
     // originals again when complete. Each tile written back is marked for the
     // other readers of changes. Not while another thread draws.
     void restore(const PixelBlock& raster) noexcept;
+    // Writes back the kept pixels of the rows top <= y < bottom, whatever the
+    // marks say, and marks their tiles for the other readers; the marks for
+    // the restore stay, so that the next restore still writes back the whole
+    // tiles. When complete, those rows then hold their originals. Not while
+    // another thread draws.
+    void restoreRows(const PixelBlock& raster, std::int64_t top, std::int64_t bottom) noexcept;
 
     // The bytes of the kept tiles, beside the raster.
     std::size_t keptBytes() const noexcept { return usedSlots_ * kTilePixels * sizeof(Pixel); }

@@ -8,11 +8,13 @@
 namespace quorvel {
 
 // Who follows a raster's changes, one bit each in the tile map: the restore of
-// the original tiles and a window's reduced copy of the picture. Each reader
+// the original tiles, a window's reduced copy of the picture and the redraw
+// that draws again only where the tree changed. Each reader
 // takes and clears its own bit; a drawing marks every reader that follows.
 enum class ChangeReader : std::uint8_t {
     restore = 1,
     view = 2,
+    redraw = 4,
 };
 
 // Which tiles of a raster changed, per reader of changes: one byte a tile, a

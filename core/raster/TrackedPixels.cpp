@@ -66,6 +66,17 @@ TileMarks& TrackedPixels::marks()
     return *marks_;
 }
 
+bool TrackedPixels::takeChanges(ChangeReader reader) noexcept
+{
+    if (!followsChanges(reader))
+        return false;
+    bool any = marks_->takeAll(reader);
+    for (std::size_t row = 0; row < marks_->rows(); ++row)
+        for (std::size_t column = 0; column < marks_->columns(); ++column)
+            any = marks_->takeTile(column, row, reader) || any;
+    return any;
+}
+
 void TrackedPixels::keepOriginals() { originals_ = std::make_unique<OriginalTiles>(marks()); }
 
 ChangedTiles& TrackedPixels::changes()

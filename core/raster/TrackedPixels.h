@@ -108,6 +108,17 @@ public:
     // canRestoreOriginals. The tiles written back count as changed for the
     // other readers.
     void restoreOriginals() noexcept { originals_->restore(block()); }
+    // The same for the rows top <= y < bottom only (OriginalTiles::restoreRows).
+    void restoreOriginalRows(std::int64_t top, std::int64_t bottom) noexcept
+    {
+        originals_->restoreRows(block(), top, bottom);
+    }
+    // From now on reader follows the changes, starting from none.
+    void followChanges(ChangeReader reader) { marks().follow(reader, false); }
+    // Whether anything was written since reader started to follow or last
+    // asked; forgets it. False while reader does not follow.
+    bool takeChanges(ChangeReader reader) noexcept;
+    bool followsChanges(ChangeReader reader) const noexcept { return marks_ && marks_->follows(reader); }
     // Whether a writing must say where it goes: not when every tile is kept
     // (or none is to be) and no window follows the changes; it is then marked
     // as changing anything.

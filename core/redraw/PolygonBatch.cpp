@@ -52,6 +52,13 @@ void PolygonBatch::keepFirst(std::size_t count)
     bands_ = {};
 }
 
+void PolygonBatch::assignPolygons(const PolygonBatch& other)
+{
+    points_.assign(other.points_.begin(), other.points_.end());
+    ends_.assign(other.ends_.begin(), other.ends_.end());
+    bands_ = {};
+}
+
 std::int32_t PolygonBatch::bandRows(std::int32_t width) noexcept
 {
     constexpr std::int64_t kBandBytes = 512 * 1024;

@@ -39,6 +39,8 @@ public:
     void add(std::span<const TPoint> points);
     // Keeps only the first count polygons.
     void keepFirst(std::size_t count);
+    // Holds other's polygons instead, without its bands, in the room it has.
+    void assignPolygons(const PolygonBatch& other);
 
     std::size_t size() const noexcept { return ends_.size(); }
     bool empty() const noexcept { return ends_.empty(); }

@@ -15,6 +15,8 @@
 // Whatever the stages do, the pixels, the canvas's state and the failure are
 // those of the plain loop: for each polygon, its outline, then its markers
 // (tests/core/editor/RedrawReferenceTest.cpp holds that loop).
+// After a change to the tree, PartialRedraw.h restores and draws again only
+// the rows the changed polygons reach, to the same pixels and canvas state.
 
 #include "core/raster/ImageControl.h"
 #include "core/redraw/StoredPolygons.h"

@@ -3,6 +3,7 @@
 // canvas's pen, brush and pen position.
 #include "FakeView.h"
 #include "NoPictureFiles.h"
+#include "ShownImage.h"
 #include "core/editor/Editor.h"
 #include "core/editor/edit/PolygonEdits.h"
 #include "store/Failure.h"
@@ -28,29 +29,6 @@ void copyChildren(PolygonTree& into, TreeNode* to, const TreeNode& from)
 {
     for (int i = 0; i < from.childCount(); ++i)
         copyChildren(into, into.appendChild(to, from.child(i)->label()), *from.child(i));
-}
-
-// What Image1 holds and how its canvas stands.
-struct Shown {
-    std::vector<Pixel> pixels;
-    TPenMode penMode;
-    TColor penColor;
-    TColor brushColor;
-    TBrushStyle brushStyle;
-    TPoint penPos;
-    friend bool operator==(const Shown&, const Shown&) = default;
-};
-
-Shown shown(Editor& editor)
-{
-    const Raster& raster = *editor.Image1.raster();
-    const TCanvas& canvas = editor.Image1.Canvas();
-    return {{raster.pixels(), raster.pixels() + std::size_t(raster.width()) * std::size_t(raster.height())},
-            canvas.Pen.Mode,
-            canvas.Pen.Color,
-            canvas.Brush.Color,
-            canvas.Brush.Style,
-            canvas.PenPos()};
 }
 
 // A fresh editor on a copy of tree, after btnRefreshClick.
