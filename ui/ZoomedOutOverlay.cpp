@@ -2,6 +2,7 @@
 
 #include "core/editor/Editor.h"
 #include "core/redraw/PolygonBatch.h"
+#include "store/format/PolygonLimits.h"
 #include "ui/ImageView.h"
 
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -20,7 +22,7 @@ namespace {
 
 // A polygon this many screen pixels across or more gets its corner dots;
 // smaller, the dots would hide its outline.
-constexpr int kDotsFrom = 8;
+constexpr int kDotsFrom = 24;
 
 QPoint onScreen(TPoint picture, double zoom)
 {
@@ -80,6 +82,166 @@ void addRim(QImage& layer)
     }
 }
 
+// Clears the hole of the ring around corner, where it lies in layer.
+void clearAround(QImage& layer, QPoint corner)
+{
+    const QRect hole = holeAt(corner) & layer.rect();
+    for (int y = hole.top(); y <= hole.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        std::fill(row + hole.left(), row + hole.right() + 1, QRgb{0});
+    }
+}
+
+// Draws one-pixel lines and rings straight into the layer's pixels. Qt's
+// painter takes about 0.3 microseconds a line whatever its length (a million
+// lines of up to 19 pixels: 320 ms into a 1280 x 1024 image, through one call
+// or many); the polygons at fit are a million short lines and more.
+class LayerPixels {
+public:
+    explicit LayerPixels(QImage& layer)
+        : pixels_(reinterpret_cast<QRgb*>(layer.bits())),
+          stride_(layer.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          width_(layer.width()),
+          height_(layer.height())
+    {
+    }
+
+    void pixel(int x, int y) noexcept
+    {
+        if (x >= 0 && y >= 0 && x < width_ && y < height_)
+            pixels_[qsizetype(y) * stride_ + x] = kZoomedOutOutline;
+    }
+
+    // The line from a to b, both ends drawn, the part outside the layer left out.
+    void line(QPoint a, QPoint b) noexcept
+    {
+        if (inside(a) && inside(b)) {
+            walk(a.x(), a.y(), b.x(), b.y());
+            return;
+        }
+        QPointF from(a);
+        QPointF to(b);
+        if (!clip(from, to))
+            return;
+        walk(static_cast<int>(std::lround(from.x())), static_cast<int>(std::lround(from.y())),
+             static_cast<int>(std::lround(to.x())), static_cast<int>(std::lround(to.y())));
+    }
+
+    // The ring around a corner: the outline of a 5 x 5 square.
+    void ring(QPoint corner) noexcept
+    {
+        for (int d = -2; d <= 2; ++d) {
+            pixel(corner.x() + d, corner.y() - 2);
+            pixel(corner.x() + d, corner.y() + 2);
+            pixel(corner.x() - 2, corner.y() + d);
+            pixel(corner.x() + 2, corner.y() + d);
+        }
+    }
+
+private:
+    bool inside(QPoint p) const noexcept { return p.x() >= 0 && p.y() >= 0 && p.x() < width_ && p.y() < height_; }
+
+    // Cuts the line from a to b down to the layer (Liang and Barsky's way);
+    // false when none of it lies on the layer.
+    bool clip(QPointF& a, QPointF& b) const noexcept
+    {
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        const std::array<double, 4> along{-dx, dx, -dy, dy};
+        const std::array<double, 4> room{a.x(), width_ - 1 - a.x(), a.y(), height_ - 1 - a.y()};
+        double first = 0;
+        double last = 1;
+        for (std::size_t i = 0; i < along.size(); ++i) {
+            if (along.at(i) == 0) {
+                if (room.at(i) < 0)
+                    return false;
+                continue;
+            }
+            const double t = room.at(i) / along.at(i);
+            if (along.at(i) < 0)
+                first = std::max(first, t);
+            else
+                last = std::min(last, t);
+            if (first > last)
+                return false;
+        }
+        const QPointF start = a;
+        a = start + QPointF(dx, dy) * first;
+        b = start + QPointF(dx, dy) * last;
+        return true;
+    }
+
+    // Bresenham's walk from (x0, y0) to (x1, y1).
+    void walk(int x0, int y0, int x1, int y1) noexcept
+    {
+        const int dx = std::abs(x1 - x0);
+        const int dy = -std::abs(y1 - y0);
+        const int stepX = x0 < x1 ? 1 : -1;
+        const int stepY = y0 < y1 ? 1 : -1;
+        int error = dx + dy;
+        for (;;) {
+            pixel(x0, y0);
+            if (x0 == x1 && y0 == y1)
+                return;
+            const int twice = 2 * error;
+            if (twice >= dy) {
+                error += dy;
+                x0 += stepX;
+            }
+            if (twice <= dx) {
+                error += dx;
+                y0 += stepY;
+            }
+        }
+    }
+
+    QRgb* pixels_;
+    qsizetype stride_;
+    int width_;
+    int height_;
+};
+
+// Draws into layer (whose top-left corner is area's) the stored polygons
+// whose box reaches into area, and gives the corners whose rings it drew.
+std::vector<QPoint> drawPolygons(QImage& layer, const PolygonBatch& polygons, const QRect& area, double zoom)
+{
+    // The picture pixels area shows, and the one beyond each edge that a line
+    // into it starts from.
+    const QRect shown = QRect(QPoint(static_cast<int>(std::floor(area.left() / zoom)) - 1,
+                                     static_cast<int>(std::floor(area.top() / zoom)) - 1),
+                              QPoint(static_cast<int>(std::ceil((area.right() + 1) / zoom)) + 1,
+                                     static_cast<int>(std::ceil((area.bottom() + 1) / zoom)) + 1));
+    const QPoint origin = area.topLeft();
+    LayerPixels pixels(layer);
+    std::vector<QPoint> rings;
+    std::array<QPoint, kMaxCorners> corners{};
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const std::span<const TPoint> points = polygons.polygon(i);
+        if (points.empty())
+            continue;
+        const QRect box = boxOf(points);
+        if (!box.intersects(shown))
+            continue;
+        const double across = std::max(box.width(), box.height()) * zoom;
+        if (across < 1) { // under a screen pixel: that pixel
+            const QPoint speck = onScreen(points[0], zoom) - origin;
+            pixels.pixel(speck.x(), speck.y());
+            continue;
+        }
+        const std::size_t count = std::min(points.size(), corners.size());
+        for (std::size_t k = 0; k < count; ++k)
+            corners.at(k) = onScreen(points[k], zoom) - origin;
+        for (std::size_t k = 0; k < count; ++k)
+            pixels.line(corners.at(k), corners.at((k + 1) % count));
+        if (across >= kDotsFrom)
+            for (std::size_t k = 0; k < count; ++k) {
+                pixels.ring(corners.at(k));
+                rings.push_back(corners.at(k));
+            }
+    }
+    return rings;
+}
+
 } // namespace
 
 ZoomedOutOverlay::ZoomedOutOverlay(Editor& editor, ImageView& view) : editor_(editor), view_(view)
@@ -127,10 +289,9 @@ void ZoomedOutOverlay::paint(QPainter& painter)
 
 void ZoomedOutOverlay::drawLayer(const QRect& area)
 {
-    const double zoom = view_.zoom();
     layer_ = QImage();
     layerArea_ = area;
-    layerZoom_ = zoom;
+    layerZoom_ = view_.zoom();
     stale_ = false;
     const PolygonBatch* polygons = editor_.storedPolygons();
     if (polygons == nullptr || polygons->empty())
@@ -139,53 +300,10 @@ void ZoomedOutOverlay::drawLayer(const QRect& area)
     if (layer_.isNull())
         throw std::bad_alloc();
     layer_.fill(Qt::transparent);
-    // The picture pixels area shows, and the one beyond each edge that a line
-    // into it starts from.
-    const QRect shown = QRect(QPoint(static_cast<int>(std::floor(area.left() / zoom)) - 1,
-                                     static_cast<int>(std::floor(area.top() / zoom)) - 1),
-                              QPoint(static_cast<int>(std::ceil((area.right() + 1) / zoom)) + 1,
-                                     static_cast<int>(std::ceil((area.bottom() + 1) / zoom)) + 1));
-    QPainter layer(&layer_);
-    layer.translate(-area.topLeft());
-    layer.setRenderHint(QPainter::Antialiasing, false);
-    layer.setPen(QPen(QColor::fromRgba(kZoomedOutOutline), 0));
-    layer.setBrush(Qt::NoBrush);
-    QPolygon outline;
-    QPolygon specks; // polygons smaller than a screen pixel, a pixel each
-    std::vector<QRect> rings;
-    std::vector<QRect> holes;
-    for (std::size_t i = 0; i < polygons->size(); ++i) {
-        const std::span<const TPoint> points = polygons->polygon(i);
-        if (points.empty())
-            continue;
-        const QRect box = boxOf(points);
-        if (!box.intersects(shown))
-            continue;
-        const double across = std::max(box.width(), box.height()) * zoom;
-        if (across < 1) {
-            specks << onScreen(points[0], zoom);
-            continue;
-        }
-        outline.resize(qsizetype(points.size()));
-        for (std::size_t k = 0; k < points.size(); ++k)
-            outline[qsizetype(k)] = onScreen(points[k], zoom);
-        layer.drawPolygon(outline);
-        if (across >= kDotsFrom)
-            for (const QPoint corner : outline) {
-                rings.push_back(ringAt(corner, 2));
-                holes.push_back(holeAt(corner));
-            }
-    }
-    layer.drawPoints(specks);
-    layer.drawRects(rings.data(), static_cast<int>(rings.size()));
-    layer.end();
+    const std::vector<QPoint> rings = drawPolygons(layer_, *polygons, area, layerZoom_);
     addRim(layer_);
-    QPainter clear(&layer_);
-    clear.translate(-area.topLeft());
-    clear.setCompositionMode(QPainter::CompositionMode_Clear);
-    clear.setPen(Qt::NoPen);
-    clear.setBrush(Qt::black);
-    clear.drawRects(holes.data(), static_cast<int>(holes.size()));
+    for (const QPoint corner : rings)
+        clearAround(layer_, corner);
 }
 
 void ZoomedOutOverlay::paintCapture(QPainter& painter) const
