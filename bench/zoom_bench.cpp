@@ -209,6 +209,8 @@ OverlayScene& overlayScene(std::int64_t megapixels)
     // One picture at a time: the 600-megapixel one takes gigabytes.
     static std::unique_ptr<OverlayScene> scene;
     static std::int64_t madeFor = 0;
+    if (madeFor == 0)
+        qAddPostRoutine([] { scene.reset(); }); // before the application goes
     if (madeFor != megapixels) {
         scene.reset();
         scene = std::make_unique<OverlayScene>(megapixels);

@@ -20,8 +20,8 @@
 namespace quorvel {
 namespace {
 
-// A polygon this many screen pixels across or more gets its corner dots;
-// smaller, the dots would hide its outline.
+// A polygon this many screen pixels across or more gets rings at its corners;
+// smaller, the rings would bury its outline.
 constexpr int kDotsFrom = 24;
 
 QPoint onScreen(TPoint picture, double zoom)
@@ -171,16 +171,20 @@ private:
         return true;
     }
 
-    // Bresenham's walk from (x0, y0) to (x1, y1).
+    // Bresenham's walk from (x0, y0) to (x1, y1), both on the layer.
     void walk(int x0, int y0, int x1, int y1) noexcept
     {
+        x0 = std::clamp(x0, 0, width_ - 1);
+        x1 = std::clamp(x1, 0, width_ - 1);
+        y0 = std::clamp(y0, 0, height_ - 1);
+        y1 = std::clamp(y1, 0, height_ - 1);
         const int dx = std::abs(x1 - x0);
         const int dy = -std::abs(y1 - y0);
         const int stepX = x0 < x1 ? 1 : -1;
         const int stepY = y0 < y1 ? 1 : -1;
         int error = dx + dy;
         for (;;) {
-            pixel(x0, y0);
+            pixels_[qsizetype(y0) * stride_ + x0] = kZoomedOutOutline;
             if (x0 == x1 && y0 == y1)
                 return;
             const int twice = 2 * error;
