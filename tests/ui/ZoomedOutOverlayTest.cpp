@@ -5,6 +5,7 @@
 #include "ui/ZoomedOutOverlay.h"
 #include "store/format/TreeShape.h"
 #include "store/tree/PolygonTree.h"
+#include "tests/ui/SolidPicture.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
 #include "ui/Unit1.h"
@@ -22,17 +23,7 @@ namespace {
 
 const QRgb kPictureColor = qRgb(120, 130, 140);
 
-QString pictureFile(QSize size)
-{
-    static QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("solid-%1x%2.bmp").arg(size.width()).arg(size.height()));
-    if (!QFile::exists(path)) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(kPictureColor);
-        image.save(path, "BMP");
-    }
-    return path;
-}
+QString pictureFile(QSize size) { return solidPictureFile(size, kPictureColor); }
 
 struct Program {
     PolygonTree tree;
