@@ -4,10 +4,23 @@
 // picture is still below 100%, after a mark. The baseline is the repaint at 100%, the only
 // one the area had before it could zoom. QUORVEL_ZOOM_BENCH_SIZE=WxH picks
 // another picture size.
+//
+// ZoomedOutOverlay: 100,000 stored polygons of ten corners over a 12- and a
+// 600-megapixel picture (the argument, in megapixels), the whole picture
+// fitted into the view: a repaint with the polygons drawn over the picture
+// just after the tree changed (every polygon drawn again) and while nothing
+// changed (the layer drawn before), beside the same repaint without them.
+#include "NoView.h"
+#include "core/editor/Editor.h"
+#include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/raster/ImageControl.h"
 #include "core/raster/Raster.h"
 #include "core/raster/ReducedPicture.h"
+#include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
+#include "tests/core/BlankPicture.h"
 #include "ui/ImageView.h"
+#include "ui/ZoomedOutOverlay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +28,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -136,6 +153,109 @@ void ReducedCopy_baseline(benchmark::State& state)
     }
 }
 
+// The picture of megapixels millions of pixels, 4:3, under 100,000 polygons
+// of ten corners each within 60 pixels of a place anywhere on it, redrawn,
+// shown whole in a 1280 x 1024 view.
+struct OverlayScene {
+    bench::NoView noView;
+    PolygonTree tree;
+    Editor editor{noView, tree, registryPictureFiles()};
+    QScrollArea area;
+    ImageView* view = nullptr;
+    std::unique_ptr<ZoomedOutOverlay> overlay;
+
+    explicit OverlayScene(std::int64_t megapixels)
+    {
+        const auto height = static_cast<std::int32_t>(std::sqrt(double(megapixels) * 1e6 * 3 / 4));
+        const std::int32_t width = height * 4 / 3;
+        editor.FormCreate();
+        createRoot(tree);
+        std::mt19937 random(27);
+        std::uniform_int_distribution<int> x(0, width - 61);
+        std::uniform_int_distribution<int> y(0, height - 61);
+        std::uniform_int_distribution<int> near(0, 60);
+        std::vector<TPoint> corners(10);
+        for (int p = 0; p < 100000; ++p) {
+            const TPoint at{x(random), y(random)};
+            for (TPoint& c : corners)
+                c = {at.X + near(random), at.Y + near(random)};
+            appendCorners(tree, tree.appendChild(tree.rootNode(), polygonLabel(p)), corners);
+        }
+        editor.SourcePicture.assign(std::make_unique<BlankPicture>(width, height));
+        editor.pictureRestore();
+        editor.btnRefreshClick();
+        view = new ImageView(editor.Image1, nullptr);
+        area.setWidget(view);
+        area.setFrameStyle(QFrame::NoFrame);
+        area.resize(1280, 1024);
+        area.show();
+        overlay = std::make_unique<ZoomedOutOverlay>(editor, *view);
+        view->setZoom(std::min(1280.0 / width, 1024.0 / height) * (1 - 1e-9));
+        QApplication::processEvents();
+    }
+    ~OverlayScene() { view->setOverlay({}); }
+
+    void showOverlay(bool shown)
+    {
+        if (shown)
+            view->setOverlay([this](QPainter& painter) { overlay->paint(painter); });
+        else
+            view->setOverlay({});
+    }
+};
+
+OverlayScene& overlayScene(std::int64_t megapixels)
+{
+    // One picture at a time: the 600-megapixel one takes gigabytes.
+    static std::unique_ptr<OverlayScene> scene;
+    static std::int64_t madeFor = 0;
+    if (madeFor == 0)
+        qAddPostRoutine([] { scene.reset(); }); // before the application goes
+    if (madeFor != megapixels) {
+        scene.reset();
+        scene = std::make_unique<OverlayScene>(megapixels);
+        madeFor = megapixels;
+    }
+    return *scene;
+}
+
+// Each repaint follows a change of the tree: a polygon's label set again.
+void ZoomedOutOverlay_changed(benchmark::State& state)
+{
+    OverlayScene& s = overlayScene(state.range(0));
+    s.showOverlay(true);
+    TreeNode* polygon = s.tree.rootNode()->child(0);
+    for (auto _ : state) {
+        s.tree.setLabel(polygon, polygonLabel(0));
+        s.view->repaint();
+    }
+    state.counters["zoom"] = s.view->zoom();
+}
+
+void ZoomedOutOverlay_unchanged(benchmark::State& state)
+{
+    OverlayScene& s = overlayScene(state.range(0));
+    s.showOverlay(true);
+    for (auto _ : state)
+        s.view->repaint();
+}
+
+void ZoomedOutOverlay_baseline(benchmark::State& state)
+{
+    OverlayScene& s = overlayScene(state.range(0));
+    s.showOverlay(false);
+    for (auto _ : state)
+        s.view->repaint();
+}
+
+// Each picture's three figures one after another, as the scene is made once
+// for a picture.
+BENCHMARK(ZoomedOutOverlay_changed)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZoomedOutOverlay_unchanged)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZoomedOutOverlay_baseline)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZoomedOutOverlay_changed)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZoomedOutOverlay_unchanged)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZoomedOutOverlay_baseline)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Repaint_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Repaint_zoomedIn)->RangeMultiplier(2)->Range(2, 32)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Repaint_zoomedOut)->RangeMultiplier(2)->Range(2, 32)->Unit(benchmark::kMillisecond)->UseRealTime();

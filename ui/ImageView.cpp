@@ -262,7 +262,25 @@ void ImageView::mouseReleaseEvent(QMouseEvent* event)
 
 void ImageView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint p = pictureAt(event->position());
+    pointer_ = event->globalPosition();
+    reportMove(event->position());
+}
+
+void ImageView::leaveEvent(QEvent* event)
+{
+    pointer_.reset();
+    QWidget::leaveEvent(event);
+}
+
+void ImageView::followPointer()
+{
+    if (pointer_)
+        reportMove(mapFromGlobal(*pointer_));
+}
+
+void ImageView::reportMove(QPointF position)
+{
+    const QPoint p = pictureAt(position);
     if (holding_ || QRect(0, 0, control_.width(), control_.height()).contains(p)) {
         emit moved(p.x(), p.y());
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -46,6 +47,10 @@ public:
     // Forgets a left press that was held, so that moves outside the picture
     // stop being reported.
     void endMouseHold();
+    // Reports the picture pixel now under the pointer as a move, while the
+    // pointer is over the view: after a zoom it points at another pixel
+    // though it has not moved.
+    void followPointer();
 
     // What is shown: a null image while the raster is missing or empty.
     const QImage& shownImage() const noexcept { return image_; }
@@ -78,8 +83,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    // A move to position, in view coordinates, as moved reports it.
+    void reportMove(QPointF position);
     QSize zoomedSize() const;
     void paintScaled(QPainter& painter, const QRect& area);
     // Starts making the reduced copy of the raster, unless it is there.
@@ -97,6 +105,8 @@ private:
     QSize wrappedSize_;
     QImage image_;
     bool holding_ = false;
+    // Where the pointer was last seen over the view, on the screen.
+    std::optional<QPointF> pointer_;
     double zoom_ = 1;
 
     // The averaged view of part of the picture below 100%: valid for the zoom

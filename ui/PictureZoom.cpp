@@ -96,6 +96,7 @@ void PictureZoom::zoomTo(double zoom, QPoint anchor)
         const QPointF shown = picturePoint * zoom;
         area_.horizontalScrollBar()->setValue(static_cast<int>(std::lround(shown.x() - anchor.x())));
         area_.verticalScrollBar()->setValue(static_cast<int>(std::lround(shown.y() - anchor.y())));
+        view_.followPointer();
     }
     showZoom();
 }

@@ -13,6 +13,7 @@
 #include "ui/StatusBar.h"
 #include "ui/ToolbarHints.h"
 #include "ui/UndoShortcuts.h"
+#include "ui/ZoomedOutOverlay.h"
 #include "ui/poligonsunit.h"
 
 #include <QApplication>
@@ -152,7 +153,11 @@ void TfrmPrincipal::createPictureArea()
     // Made before the zoom, whose panning with Space so sees the mouse first.
     editGestures = new EditGestures(editor_, *Image1, *ScrollBox1,
                                     [this](const std::function<void()>& edit) { run(Run::PictureEvent, edit); });
-    Image1->setOverlay([this](QPainter& painter) { editGestures->paintOverlay(painter); });
+    zoomedOut_ = std::make_unique<ZoomedOutOverlay>(editor_, *Image1);
+    Image1->setOverlay([this](QPainter& painter) {
+        zoomedOut_->paint(painter);
+        editGestures->paintOverlay(painter);
+    });
     zoom = new PictureZoom(*ScrollBox1, *Image1, *this);
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QScrollArea;
 
@@ -23,6 +24,7 @@ class ImageView;
 class PictureZoom;
 class StatusBar;
 class Tfrmpolygons;
+class ZoomedOutOverlay;
 
 // The main window: the toolbar Panel1 with its nine buttons, the picture area
 // ScrollBox1 with Image1, and the status bar statusb. It owns the editor and
@@ -114,6 +116,8 @@ private:
     FileDialogs dialogs_;
     QPointer<Tfrmpolygons> frmpolygons_;
     std::array<FlatButton*, 9> buttons_{};
+    // The polygons over the picture below 100%; it goes before the editor.
+    std::unique_ptr<ZoomedOutOverlay> zoomedOut_;
 };
 
 // The main window, set by the program entry before its FormCreate runs.

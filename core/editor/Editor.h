@@ -156,6 +156,14 @@ public:
     void recoverCapture(const RecoveredWork& work);
 
     const EditorState& state() const noexcept { return state_; }
+    // The stored polygons as the redraw reads them, up to the first it cannot
+    // read, for a view that shows them over the picture; none without a first
+    // top-level node. Read again only where the tree changed since.
+    const PolygonBatch* storedPolygons()
+    {
+        const TreeNode* polygons = tree_.firstTopLevel();
+        return polygons == nullptr ? nullptr : &storedPolygons_.read(*polygons).batch;
+    }
     PolygonTree& tree() noexcept { return tree_; }
     EditHistory& history() noexcept { return history_; }
 

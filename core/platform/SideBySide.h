@@ -2,8 +2,9 @@
 
 // One of the two places where the program starts threads of its own (the
 // other, BackgroundTask.h, writes the recovery journal): the redraw draws
-// a large batch's bands on two (core/redraw's PolygonBatch, the only user), the
-// one piece of work a user waits for that splits into halves sharing nothing.
+// a large batch's bands on two (core/redraw's PolygonBatch), the one piece of
+// work a user waits for that splits into halves sharing nothing; and the view
+// zoomed out draws the stored polygons' layer in two halves (ui/ZoomedOutOverlay).
 // On one thread the redraw of 100,000 polygons takes 1.7 to 1.8 times as long
 // (bench_plg's Redraw_scattered and Redraw_inRows, 7 paired runs: medians
 // 51.9 ms against 30.3 ms and 59.4 ms against 32.5 ms).

@@ -7,6 +7,7 @@
 #include "store/tree/PolygonTree.h"
 #include "tests/store/TreeOutline.h"
 #include "tests/ui/ModalScript.h"
+#include "tests/ui/SolidPicture.h"
 #include "ui/EditGestures.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
@@ -35,17 +36,7 @@ namespace {
 const QRgb kPictureColor = qRgb(200, 220, 240);
 const QRgb kSelectionColor = qRgb(0, 220, 255);
 
-QString pictureFile(QSize size)
-{
-    static QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("solid-%1x%2.bmp").arg(size.width()).arg(size.height()));
-    if (!QFile::exists(path)) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(kPictureColor);
-        image.save(path, "BMP");
-    }
-    return path;
-}
+QString pictureFile(QSize size) { return solidPictureFile(size, kPictureColor); }
 
 // Counts the presses that reach a widget.
 class PressCounter : public QObject {

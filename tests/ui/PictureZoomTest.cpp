@@ -2,8 +2,8 @@
 // as a user does: the picture coordinates the editor gets, the pixels it
 // draws and the view's size must not depend on the zoom.
 #include "ui/PictureZoom.h"
-#include "store/tree/PolygonTree.h"
 #include "store/format/TreeShape.h"
+#include "store/tree/PolygonTree.h"
 #include "ui/FlatButton.h"
 #include "ui/ImageView.h"
 #include "ui/StatusBar.h"
@@ -163,6 +163,29 @@ private slots:
         QCOMPARE(program.state().PointCount, 1);
         QCOMPARE(program.state().Points[0].X, pixel.x());
         QCOMPARE(program.state().Points[0].Y, pixel.y());
+    }
+
+    // A zoom by key moves the picture under a pointer that stays still: the X
+    // and Y panels show the pixel now under it, without waiting for a move.
+    void panelsFollowTheZoomUnderAStillPointer()
+    {
+        Program program;
+        QWidget* viewport = program.window.ScrollBox1->viewport();
+        const QPoint at(100, 60); // in the viewport, over the picture at every zoom below
+        QTest::mouseMove(&program.view(), program.view().mapFrom(viewport, at));
+        QCOMPARE(program.panel(3), QStringLiteral("X:%1").arg(program.pictureUnder(at).x()));
+        for (const int key : {Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0, Qt::Key_Minus}) {
+            program.key(key);
+            const QPoint pixel = program.pictureUnder(at);
+            QCOMPARE(program.panel(3), QStringLiteral("X:%1").arg(pixel.x()));
+            QCOMPARE(program.panel(4), QStringLiteral("Y:%1").arg(pixel.y()));
+        }
+        // Once the pointer has left the picture a zoom reports nothing.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&program.view(), &leave);
+        const QString x = program.panel(3);
+        program.key(Qt::Key_Plus);
+        QCOMPARE(program.panel(3), x);
     }
 
     // The same corners clicked at 25% and at 100% draw the same pixels.
