@@ -2,6 +2,7 @@
 
 #include "core/editor/Editor.h"
 #include "core/platform/SideBySide.h"
+#include "core/raster/LineWalk.h"
 #include "core/redraw/PolygonBatch.h"
 #include "store/format/PolygonLimits.h"
 #include "ui/ImageView.h"
@@ -100,35 +101,32 @@ void clearAround(QImage& layer, QPoint corner)
 // or many); the polygons at fit are a million short lines and more.
 class LayerPixels {
 public:
-    // Draws only on the rows from top to bottom - 1.
+    // Draws only on the rows from top to bottom - 1. A 32-bit image's rows
+    // follow each other without padding, as the line walk wants them.
     LayerPixels(QImage& layer, int top, int bottom)
-        : pixels_(reinterpret_cast<QRgb*>(layer.bits())),
-          stride_(layer.bytesPerLine() / qsizetype(sizeof(QRgb))),
-          width_(layer.width()),
-          top_(top),
-          bottom_(bottom)
+        : pixels_(reinterpret_cast<Pixel*>(layer.bits())), width_(layer.width()), top_(top), bottom_(bottom)
     {
     }
 
     void pixel(int x, int y) noexcept
     {
         if (x >= 0 && y >= top_ && x < width_ && y < bottom_)
-            pixels_[qsizetype(y) * stride_ + x] = kZoomedOutOutline;
+            pixels_[qsizetype(y) * width_ + x] = kZoomedOutOutline;
     }
 
-    // The line from a to b, both ends drawn, the part outside the layer left out.
+    // The line from a to b, both ends drawn, the part outside the layer left
+    // out: the canvas's line walk, which clips by its own formula, and then
+    // the end pixel it leaves.
     void line(QPoint a, QPoint b) noexcept
     {
-        if (inside(a) && inside(b)) {
-            walk(a.x(), a.y(), b.x(), b.y());
-            return;
-        }
-        QPointF from(a);
-        QPointF to(b);
-        if (!clip(from, to))
-            return;
-        walk(static_cast<int>(std::lround(from.x())), static_cast<int>(std::lround(from.y())),
-             static_cast<int>(std::lround(to.x())), static_cast<int>(std::lround(to.y())));
+        const auto draw = [](Pixel& word) { word = kZoomedOutOutline; };
+        const TPoint from{a.x(), a.y()};
+        const TPoint to{b.x(), b.y()};
+        if (inside(a) && inside(b))
+            LineWalk::walkInside(pixels_, width_, from, to, draw);
+        else
+            LineWalk(from, to).walkRows(pixels_, width_, top_, bottom_, draw);
+        pixel(b.x(), b.y());
     }
 
     // The ring around a corner: the outline of a 5 x 5 square.
@@ -145,66 +143,7 @@ public:
 private:
     bool inside(QPoint p) const noexcept { return p.x() >= 0 && p.y() >= top_ && p.x() < width_ && p.y() < bottom_; }
 
-    // Cuts the line from a to b down to the layer (Liang and Barsky's way);
-    // false when none of it lies on the layer.
-    bool clip(QPointF& a, QPointF& b) const noexcept
-    {
-        const double dx = b.x() - a.x();
-        const double dy = b.y() - a.y();
-        const std::array<double, 4> along{-dx, dx, -dy, dy};
-        const std::array<double, 4> room{a.x(), width_ - 1 - a.x(), a.y() - top_, bottom_ - 1 - a.y()};
-        double first = 0;
-        double last = 1;
-        for (std::size_t i = 0; i < along.size(); ++i) {
-            if (along.at(i) == 0) {
-                if (room.at(i) < 0)
-                    return false;
-                continue;
-            }
-            const double t = room.at(i) / along.at(i);
-            if (along.at(i) < 0)
-                first = std::max(first, t);
-            else
-                last = std::min(last, t);
-            if (first > last)
-                return false;
-        }
-        const QPointF start = a;
-        a = start + QPointF(dx, dy) * first;
-        b = start + QPointF(dx, dy) * last;
-        return true;
-    }
-
-    // Bresenham's walk from (x0, y0) to (x1, y1), both on the layer.
-    void walk(int x0, int y0, int x1, int y1) noexcept
-    {
-        x0 = std::clamp(x0, 0, width_ - 1);
-        x1 = std::clamp(x1, 0, width_ - 1);
-        y0 = std::clamp(y0, top_, bottom_ - 1);
-        y1 = std::clamp(y1, top_, bottom_ - 1);
-        const int dx = std::abs(x1 - x0);
-        const int dy = -std::abs(y1 - y0);
-        const int stepX = x0 < x1 ? 1 : -1;
-        const int stepY = y0 < y1 ? 1 : -1;
-        int error = dx + dy;
-        for (;;) {
-            pixels_[qsizetype(y0) * stride_ + x0] = kZoomedOutOutline;
-            if (x0 == x1 && y0 == y1)
-                return;
-            const int twice = 2 * error;
-            if (twice >= dy) {
-                error += dy;
-                x0 += stepX;
-            }
-            if (twice <= dx) {
-                error += dx;
-                y0 += stepY;
-            }
-        }
-    }
-
-    QRgb* pixels_;
-    qsizetype stride_;
+    Pixel* pixels_;
     int width_;
     int top_;
     int bottom_;
