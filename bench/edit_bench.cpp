@@ -14,6 +14,7 @@
 // to the pointer, paintEditOverlay at 100% on a 1920 x 1080 image), without the
 // view's copy of the picture's pixels beneath (bench_zoom's Repaint figures).
 #include "NoView.h"
+#include "ScatteredPolygons.h"
 #include "core/editor/Editor.h"
 #include "core/editor/edit/EditablePolygons.h"
 #include "core/editor/edit/OutlineGeometry.h"
@@ -53,22 +54,7 @@ TPoint pictureSize(std::int64_t megapixels)
     return {static_cast<std::int32_t>(height * 4 / 3), static_cast<std::int32_t>(height)};
 }
 
-// Polygons of ten corners within 60 pixels of a place anywhere on the picture.
-void fillTree(PolygonTree& tree, TPoint size)
-{
-    std::mt19937 random(27);
-    std::uniform_int_distribution<int> x(0, size.X - 61);
-    std::uniform_int_distribution<int> y(0, size.Y - 61);
-    std::uniform_int_distribution<int> near(0, 60);
-    createRoot(tree);
-    std::vector<TPoint> corners(10);
-    for (int p = 0; p < kPolygons; ++p) {
-        const TPoint at{x(random), y(random)};
-        for (TPoint& c : corners)
-            c = {at.X + near(random), at.Y + near(random)};
-        appendCorners(tree, tree.appendChild(tree.rootNode(), polygonLabel(p)), corners);
-    }
-}
+void fillTree(PolygonTree& tree, TPoint size) { bench::addScatteredPolygons(tree, size, kPolygons); }
 
 // Pointer places: half on a polygon's corner, half anywhere.
 std::vector<TPoint> pointerPlaces(const PolygonTree& tree, TPoint size)

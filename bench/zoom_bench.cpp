@@ -11,6 +11,7 @@
 // just after the tree changed (every polygon drawn again) and while nothing
 // changed (the layer drawn before), beside the same repaint without them.
 #include "NoView.h"
+#include "ScatteredPolygons.h"
 #include "core/editor/Editor.h"
 #include "core/editor/registry/RegistryPictureFiles.h"
 #include "core/raster/ImageControl.h"
@@ -32,8 +33,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <random>
-#include <vector>
 
 namespace {
 
@@ -169,18 +168,7 @@ struct OverlayScene {
         const auto height = static_cast<std::int32_t>(std::sqrt(double(megapixels) * 1e6 * 3 / 4));
         const std::int32_t width = height * 4 / 3;
         editor.FormCreate();
-        createRoot(tree);
-        std::mt19937 random(27);
-        std::uniform_int_distribution<int> x(0, width - 61);
-        std::uniform_int_distribution<int> y(0, height - 61);
-        std::uniform_int_distribution<int> near(0, 60);
-        std::vector<TPoint> corners(10);
-        for (int p = 0; p < 100000; ++p) {
-            const TPoint at{x(random), y(random)};
-            for (TPoint& c : corners)
-                c = {at.X + near(random), at.Y + near(random)};
-            appendCorners(tree, tree.appendChild(tree.rootNode(), polygonLabel(p)), corners);
-        }
+        bench::addScatteredPolygons(tree, {width, height}, 100000);
         editor.SourcePicture.assign(std::make_unique<BlankPicture>(width, height));
         editor.pictureRestore();
         editor.btnRefreshClick();
